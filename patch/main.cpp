@@ -1,0 +1,14 @@
+#include <windows.h>
+
+#include "common/win/dll_search.h"
+#include "patch/patch_app.h"
+#include "patch/run_context.h"
+#include "patch/system_queries.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    RestrictDllSearchToSystem32();
+    ComputeRunContext(GetProgramFolder());
+    PatchApp app;
+    return static_cast<int>(app.InitInstance(GetCommandLineA()));
+}

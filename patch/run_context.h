@@ -1,0 +1,30 @@
+#pragma once
+// The values of one Patch process. The suite values are computed once before start-up, in this
+// order (hasPrivateJre needs installDir, javaVersion is read from programFolder, javaHome needs
+// both); the run mode is set by start-up. Everything here is fixed before a worker thread starts,
+// so the worker reads it without locks.
+
+#include <string>
+
+#include "common/win/unique_resource.h"
+
+struct RunContext {
+    std::string programFolder;     // folder of Patch.exe, patch.ini and the payload; no trailing backslash
+    std::string installDir;        // the suite's install folder; empty when the suite is not registered
+    std::string installedVersion;  // the installed suite's version; empty when not registered
+    bool hasPrivateJre = false;    // installDir\Jre\bin\javaw.exe exists
+    std::string javaVersion = "0"; // the Java version the patch asks for, "0" when none
+    std::string javaHome = "0";    // the Java runtime folder to use, "0" when none
+    int silentMode = 0;            // 1: run without the confirmation dialog
+    bool autoMode = false;         // the command line holds "auto"
+    int resourcePackMode = 0;      // 1: the pack changes no version (new_tvo_version is "0")
+    UniqueHandle instanceMutex;    // the single-instance mutex "PatchTVOffice"
+};
+
+// The one run context of the process.
+extern RunContext runContext;
+
+// Fills the suite values of runContext for a Patch that lies in `programFolder`: the install
+// folder and version from the suite's registration, the private runtime, the Java version of
+// the descriptor and the runtime folder to use. Missing values stay empty or "0".
+void ComputeRunContext(const std::string& programFolder);

@@ -1,0 +1,30 @@
+#pragma once
+// Real folders and files for the Windows tests.
+
+#include <string>
+
+// A new folder below the temporary folder, named with a blank and Chinese characters (GBK) as
+// users' folders often are; removed with everything in it when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // `name` below the folder ("a\b.txt").
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// Creates or truncates `path` with exactly `bytes`; false when that fails.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+// The bytes of `path`; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Creates `path` and the folders above it.
+bool CreateFolders(const std::string& path);
+// Removes a file or a whole folder tree (read-only files included); links are removed as links.
+void RemoveTree(const std::string& path);
