@@ -5,6 +5,7 @@
 // is passed in, so the rules run natively too: the Windows build passes the code page's own.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Whether a byte begins a double-byte character.
@@ -40,4 +41,39 @@ inline size_t FindLastDelimiter(std::string_view text, char delimiter, LeadByteT
         }
     }
     return last;
+}
+
+// Whether `text` contains `part` starting at a character boundary.
+inline bool ContainsText(std::string_view text, std::string_view part, LeadByteTest isLeadByte)
+{
+    if (part.empty()) return true;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, part.size(), part) == 0) return true;
+        i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return false;
+}
+
+// Replaces every occurrence of `from` in `text` by `to`, exact and case-sensitive. Only matches
+// that begin on a character boundary count, so the second byte of a GBK character followed by
+// the rest of a path is never taken for the start of `from`.
+inline std::string ReplaceAllText(std::string_view text, std::string_view from, std::string_view to,
+                                  LeadByteTest isLeadByte)
+{
+    if (from.empty()) return std::string(text);
+    std::string result;
+    result.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, from.size(), from) == 0) {
+            result.append(to);
+            i += from.size();
+            continue;
+        }
+        size_t step = isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        result.append(text.substr(i, step));
+        i += step;
+    }
+    return result;
 }

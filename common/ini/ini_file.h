@@ -1,0 +1,110 @@
+#pragma once
+
+// IniFile: the reader and writer of every configuration file of Patch and Unfurl
+// (patch.ini, the language files, unpatch.ini, DialogText.ini). The operating
+// system's profile functions are not used, so the rules below are the whole dialect:
+//
+// - A file is an ordered list of lines; LF and CR LF end a line.
+// - A line whose first non-blank byte is '[' is a section header. Its name is the
+//   text up to the first ']', trimmed; a header without ']' has the empty name.
+// - Other lines are entries "key = value" (split at the first '='; key and value
+//   trimmed), comments (first non-blank byte ';') or lines that carry nothing.
+// - Blanks are space, tab, CR, LF, VT and FF. Names and keys compare byte for byte.
+// - Text is in the system's ANSI code page (GBK on the target systems): a '[', ']',
+//   '=' or ';' byte that is the second byte of a double-byte character is no
+//   delimiter.
+//
+// Every lookup reads the file from disk again; writes change the lines in memory
+// until Save. Not thread-safe: each thread makes its own object.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text/mbcs.h"
+
+
+class IniFile {
+public:
+    // Stores `path` and the lead-byte test of the file's code page; touches no file.
+    // A null `isLeadByte` means a single-byte code page.
+    IniFile(std::string path, LeadByteTest isLeadByte);
+    virtual ~IniFile();
+
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // Reads the file again. Answers false and sets opened() to false when it cannot
+    // be opened or read; the lines are then left as they were. Otherwise the lines
+    // become the file's lines (terminators dropped, a last unterminated line
+    // included), opened() becomes true and the answer is true.
+    bool Load();
+
+    // Writes every line followed by CR LF (the last one too) through a temporary
+    // file that is renamed over the old one, so a crash or a full disk never
+    // truncates the old file. Answers false, sets opened() to false and keeps the
+    // lines when the file cannot be written or replaced (a missing folder or a
+    // read-only target included); the old file is then untouched. Sets opened()
+    // to true on success.
+    bool Save();
+
+    // Loads the file, then answers the value of the first entry `key` in the first
+    // section named `section`. Answers `defaultValue` unchanged when the file cannot
+    // be read, the section is absent or the key is absent from it. The arguments
+    // must not refer into lines(), which the reload may rewrite.
+    std::string GetFileString(const std::string& section, const std::string& key,
+                              const std::string& defaultValue);
+
+    // GetFileString with `defaultValue` as decimal text, converted like atoi:
+    // leading blanks, an optional sign, then decimal digits up to the first other
+    // byte. A value without digits answers 0 (not the default); a value beyond the
+    // int32 range answers the nearest end of the range.
+    std::int32_t GetInt(const std::string& section, const std::string& key,
+                        std::int32_t defaultValue);
+
+    // Sets `key` to `value` in the lines in memory only: replaces the key's entry in
+    // the first section named `section`, or adds "key=value" at the end of that
+    // section, or adds the section and the entry at the end of the lines. A line
+    // holding ';' anywhere is passed over, so such an entry is never replaced.
+    // Nothing reaches the disk before Save; the next lookup discards the change.
+    void WriteString(const std::string& section, const std::string& key,
+                     const std::string& value);
+
+    // WriteString of `value` as decimal text, then Save; answers Save's answer. On
+    // an object that never loaded, the saved file holds only this section and key.
+    bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
+
+    // The lines as the last Load or the writes since left them, without terminators.
+    const std::vector<std::string>& lines() const { return lines_; }
+
+    // The result of the most recent attempt of Load or Save to reach the file;
+    // false before the first attempt.
+    bool opened() const { return opened_; }
+
+    // The path given at construction.
+    const std::string& path() const { return path_; }
+
+private:
+    // Index of the first header line named `section`, or npos.
+    std::size_t FindSection(std::string_view section) const;
+
+    // Name of the header line `trimmed` (left-trimmed, beginning with '[').
+    std::string_view HeaderName(std::string_view trimmed) const;
+
+    // Replaces the lines with the lines of bytes_.
+    void SplitBytesIntoLines();
+
+    std::string path_;
+    LeadByteTest isLeadByte_;
+    std::vector<std::string> lines_;
+    bool opened_ = false;
+
+    // The file's bytes as last read or saved. While linesMatchBytes_ holds, lines_ is
+    // exactly their split, so a reload that finds the same bytes keeps lines_ as it
+    // is: every lookup reloads, and this keeps a lookup from re-splitting the file.
+    std::string bytes_;
+    bool linesMatchBytes_ = false;
+    // Buffer of the next read, kept to reuse its capacity.
+    std::string readBuffer_;
+};

@@ -1,0 +1,143 @@
+// Fuzz target for IniFile: any bytes as a file, looked up, updated, saved and read
+// back. Besides the sanitizers it checks what must hold for every file: a saved
+// file reads back as the lines that were saved.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <unistd.h>
+
+#include "common/ini/ini_file.h"
+
+namespace {
+
+bool GbkLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+// One file per process, so parallel fuzzing jobs do not share it; removed when
+// the process ends.
+class InputFile {
+public:
+    InputFile()
+        : path_((std::filesystem::temp_directory_path() /
+                 ("ini_file_fuzz_" + std::to_string(::getpid()) + ".ini"))
+                    .string()) {}
+    ~InputFile()
+    {
+        std::error_code error;
+        std::filesystem::remove(path_, error);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& InputPath()
+{
+    static const InputFile file;
+    return file.path();
+}
+
+void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Section names and keys as a careless reader of the first lines would take them,
+// so that the lookups and writes below hit the file's own names.
+struct Names {
+    std::vector<std::string> sections{"version", ""};
+    std::vector<std::string> keys{"new_tvo_version", ""};
+};
+
+Names NamesFrom(const std::vector<std::string>& lines)
+{
+    Names names;
+    for (std::size_t i = 0; i < lines.size() && i < 8; ++i) {
+        const std::string_view line = lines[i];
+        const std::size_t open = line.find('[');
+        const std::size_t close = line.find(']');
+        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
+            names.sections.emplace_back(line.substr(open + 1, close - open - 1));
+        }
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            names.keys.emplace_back(line.substr(0, equals));
+        }
+    }
+    return names;
+}
+
+void Fail(const char* what)
+{
+    std::fprintf(stderr, "ini_file_fuzz: %s\n", what);
+    std::abort();
+}
+
+bool SplitsBackUnchanged(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (line.find('\n') != std::string::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = InputPath();
+    WriteInput(path, data, size);
+
+    IniFile ini(path, GbkLeadByte);
+    if (!ini.Load()) {
+        return 0;
+    }
+    const Names names = NamesFrom(ini.lines());
+    for (const std::string& section : names.sections) {
+        for (const std::string& key : names.keys) {
+            ini.GetFileString(section, key, "0");
+            ini.GetInt(section, key, 5);
+        }
+    }
+
+    // A value taken from the data may hold any byte, LF and ';' included.
+    const std::string value(reinterpret_cast<const char*>(data), size < 16 ? size : 16);
+    ini.WriteString(names.sections.back(), names.keys.back(), value);
+    ini.WriteString(names.sections.front(), names.keys.back(), "");
+    if (!ini.WriteInt(names.sections.back(), names.keys.front(), static_cast<std::int32_t>(size))) {
+        Fail("Save failed on a writable file");
+    }
+
+    const std::vector<std::string> saved = ini.lines();
+    IniFile reader(path, GbkLeadByte);
+    if (!reader.Load()) {
+        Fail("saved file cannot be read");
+    }
+    if (SplitsBackUnchanged(saved) && reader.lines() != saved) {
+        Fail("saved file reads back as other lines");
+    }
+    // The first object reloads what it saved; its lookups must agree with a fresh one.
+    for (const std::string& section : names.sections) {
+        for (const std::string& key : names.keys) {
+            if (ini.GetFileString(section, key, "0") != reader.GetFileString(section, key, "0")) {
+                Fail("two readers of one file disagree");
+            }
+        }
+    }
+    return 0;
+}
