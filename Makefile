@@ -1,5 +1,5 @@
 # The two commands for people: `make test` and `make demo`. Both install what is missing first.
-.PHONY: test demo deps native win32 clean
+.PHONY: test demo bench deps native win32 clean
 
 test: deps native win32
 
@@ -20,6 +20,11 @@ demo: deps
 	cmake --preset win32
 	cmake --build --preset win32
 	scripts/demo
+
+bench: deps
+	cmake --preset win32
+	cmake --build --preset win32 --target install_bench helpfiles_payload_full
+	scripts/bench
 
 clean:
 	rm -rf build

@@ -8,6 +8,8 @@
 
 #include "common/win/unique_resource.h"
 
+class LanguageRes;
+
 struct RunContext {
     std::string programFolder;     // folder of Patch.exe, patch.ini and the payload; no trailing backslash
     std::string installDir;        // the suite's install folder; empty when the suite is not registered
@@ -18,6 +20,7 @@ struct RunContext {
     int silentMode = 0;            // 1: run without the confirmation dialog
     bool autoMode = false;         // the command line holds "auto"
     int resourcePackMode = 0;      // 1: the pack changes no version (new_tvo_version is "0")
+    const LanguageRes* language = nullptr;  // the loaded texts; owned by start-up, alive until it returns
     UniqueHandle instanceMutex;    // the single-instance mutex "PatchTVOffice"
 };
 

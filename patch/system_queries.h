@@ -1,5 +1,6 @@
 #pragma once
-// Small questions Patch asks the system.
+// Small questions Patch asks the system: paths, folders, the Windows version and the rights of
+// the current user, and the placeholders of paths in patch.ini.
 
 #include <string>
 
@@ -10,3 +11,34 @@ bool FileExists(const std::string& path);
 // The folder of Patch's own executable, without trailing backslash, taken from the process's
 // command line (a quoted program path ends at its closing quote).
 std::string GetProgramFolder();
+
+// The Windows system folder in lower case (double-byte aware). When the system cannot say,
+// shows "Error:GetSystemDirectory Error, Abort!" and ends the process: nothing can be patched.
+std::string GetSystemFolder();
+
+// The Windows folder as the system reports it.
+std::string GetWindowsFolder();
+
+// Fills `buffer` (of `capacity` bytes) with the all-users application data folder from the
+// machine's Shell Folders key. False when the key or value is missing, or when the text does not
+// fit: then the last error is ERROR_INSUFFICIENT_BUFFER and `capacity` holds the text's length.
+// On success the last error is 0.
+bool GetCommonAppDataFolder(char* buffer, unsigned long& capacity);
+
+// The Windows version class: 0 Win32s, 1 Windows 95, 2 Me, 3 98, 4 NT 4 or older, 5 2000,
+// 6 XP, 7 Server 2003, 8 any NT 6.x, -1 everything else (a failed query included).
+int GetWindowsVersionClass();
+
+// The rights level from the number of privileges in the process's token: 3 for more than 20,
+// 2 for 16 to 20, 0 for 4 to 15, -1 for fewer or when the token cannot be read.
+int GetRightsLevel();
+
+// Whether the current user may install: rights level 2 or 3.
+bool HasInstallRights();
+
+// Replaces, in `path`, every occurrence of the first placeholder found (in the order JAVA_HOME,
+// TARGETDIR, WINDIR, WINSYSTEMDIR, WINFONTSDIR) by its folder (javaHome and installDir of the run
+// context, the Windows folder, the system folder in lower case, the Windows folder's "\Fonts");
+// the others are left as written. Only the folder of the placeholder found is asked for, so the
+// system folder's query, which may end the process, runs only for WINSYSTEMDIR.
+void ExpandPlaceholders(std::string& path);

@@ -2,6 +2,8 @@
 
 #include "common/win/unique_resource.h"
 #include "patch/installed_suite.h"
+#include "patch/java_tools.h"
+#include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"
 
 std::string FixtureInstallDir()
@@ -43,6 +45,13 @@ std::string InstallSuite(const SuiteOptions& options)
         // Only its presence counts: it tells that the suite brings its own runtime in "\Jre".
         CreateFolders(installDir + "\\Jre\\bin");
         WriteFileBytes(installDir + kPrivateJavaw, "MZ");
+        if (options.javaTools) {
+            // The build's forwarders (JAVA_TOOLS_JAR_EXE, JAVA_TOOLS_UNPACK200_EXE: Unix paths).
+            CopyFileA(WindowsPathOfHostFile(JAVA_TOOLS_JAR_EXE).c_str(),
+                      (installDir + kPrivateJre + kRuntimeJarTool).c_str(), FALSE);
+            CopyFileA(WindowsPathOfHostFile(JAVA_TOOLS_UNPACK200_EXE).c_str(), (installDir + kUnpackTool).c_str(),
+                      FALSE);
+        }
     }
     const std::string stored = options.quotedInstallDir ? "\"" + installDir + "\"" : installDir;
     SetRegistryText(HKEY_CLASSES_ROOT, kProductKey, kInstallDirValue, stored);

@@ -13,6 +13,7 @@ struct SuiteOptions {
     bool privateJre = true;         // installDir\Jre\bin\javaw.exe
     bool quotedInstallDir = false;  // install_dir stored with quotes around it, as some installers do
     bool uninstallEntry = true;     // the suite's Uninstall key exists
+    bool javaTools = false;         // with privateJre: Jre\bin\jar.exe and unpack200.exe, which run the host's tools
 };
 
 class SuiteFixture {

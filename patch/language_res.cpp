@@ -1,0 +1,64 @@
+#include "patch/language_res.h"
+
+#include "common/ini/ini_file.h"
+#include "common/text/format.h"
+#include "common/win/ansi.h"
+#include "patch/descriptor_versions.h"
+#include "patch/installed_suite.h"
+#include "patch/language_choice.h"
+#include "patch/patch_log.h"
+#include "patch/run_context.h"
+#include "patch/system_queries.h"
+
+namespace {
+
+// The keys Patch reads, in the order it reads them: messages by code, then the labels of the
+// dialogs (301 caption, 302 OK, 303 Cancel, 304 confirmation text, 314 status line, 402 title).
+constexpr int kTextCodes[] = {101, 102, 103, 106, 201, 202, 203, 205, 208, 209, 216,
+                              301, 302, 303, 304, 314, 401, 402};
+constexpr int kCaptionCode = 301;
+
+}  // namespace
+
+LanguageRes::LanguageRes(std::string code) : code_(std::move(code)) {}
+
+LanguageRes::~LanguageRes() = default;
+
+bool LanguageRes::Load()
+{
+    programVersion_ = GetProgramVersion();
+    jarFileName_ = kMainJar;
+    const std::string file = FormatText("%s\\patchlang.%s.ini", runContext.programFolder.c_str(), code_.c_str());
+    if (!FileExists(file)) {
+        WriteLog(FormatText("Language resource file: %s does not find!", file.c_str()));
+        return false;
+    }
+    IniFile texts(file, IsAnsiLeadByte);
+    for (int code : kTextCodes) texts_[code] = texts.GetFileString(code_, "sz" + std::to_string(code), "");
+    caption_ = texts_[kCaptionCode];
+    return true;
+}
+
+const std::string& LanguageRes::Text(int code) const
+{
+    static const std::string kNone;
+    auto found = texts_.find(code);
+    return found == texts_.end() ? kNone : found->second;
+}
+
+void LanguageRes::SetText(int code, std::string text)
+{
+    texts_[code] = std::move(text);
+    if (code == kCaptionCode) caption_ = texts_[code];
+}
+
+const std::string& LanguageText(int code)
+{
+    static const std::string kNone;
+    return runContext.language != nullptr ? runContext.language->Text(code) : kNone;
+}
+
+std::string ChooseLanguage()
+{
+    return LanguageCodeForVersion(runContext.installedVersion);
+}

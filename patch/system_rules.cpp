@@ -1,0 +1,115 @@
+#include "patch/system_rules.h"
+
+#include <cstring>
+
+namespace {
+
+struct PlaceholderText {
+    Placeholder placeholder;
+    const char* text;
+};
+
+// The order in which the placeholders are looked for; the first one found is the only one
+// replaced.
+constexpr PlaceholderText kPlaceholders[] = {
+    {Placeholder::JavaHome, "JAVA_HOME"},
+    {Placeholder::TargetDir, "TARGETDIR"},
+    {Placeholder::WinDir, "WINDIR"},
+    {Placeholder::WinSystemDir, "WINSYSTEMDIR"},
+    {Placeholder::WinFontsDir, "WINFONTSDIR"},
+};
+
+// Position of `needle` in `text` at or after `from`, starting on a character boundary; npos when
+// there is none. The placeholders begin with capital letters, which are also valid second bytes
+// of GBK characters, so a byte search could match inside a Chinese folder name.
+size_t FindWhole(const std::string& text, const char* needle, LeadByteTest isLeadByte, size_t from)
+{
+    const size_t length = std::strlen(needle);
+    size_t i = 0;
+    while (i < text.size()) {
+        if (i >= from && text.compare(i, length, needle) == 0) return i;
+        i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return std::string::npos;
+}
+
+const char* TextOf(Placeholder placeholder)
+{
+    for (const PlaceholderText& p : kPlaceholders) {
+        if (p.placeholder == placeholder) return p.text;
+    }
+    return nullptr;
+}
+
+std::string ValueOf(Placeholder placeholder, const PlaceholderValues& values)
+{
+    switch (placeholder) {
+    case Placeholder::JavaHome: return values.javaHome;
+    case Placeholder::TargetDir: return values.installDir;
+    case Placeholder::WinDir: return values.windowsFolder;
+    case Placeholder::WinSystemDir: return values.systemFolder;
+    case Placeholder::WinFontsDir: return values.windowsFolder + "\\Fonts";
+    case Placeholder::None: break;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+int ClassifyWindowsVersion(unsigned platformId, unsigned major, unsigned minor)
+{
+    switch (platformId) {
+    case kPlatformWin32s:
+        return 0;
+    case kPlatformWindows9x:
+        if (major != 4) return -1;
+        if (minor == 0) return 1;
+        if (minor == 90) return 2;
+        if (minor == 10) return 3;
+        return -1;
+    case kPlatformNt:
+        if (major <= 4) return 4;
+        if (major == 5) {
+            if (minor == 0) return 5;
+            if (minor == 1) return 6;
+            if (minor == 2) return 7;
+            return -1;
+        }
+        if (major == 6) return 8;
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+int RightsLevelForPrivilegeCount(long count)
+{
+    if (count > 20) return 3;
+    if (count >= 16) return 2;
+    if (count >= 4) return 0;
+    return -1;
+}
+
+Placeholder FirstPlaceholderIn(const std::string& path, LeadByteTest isLeadByte)
+{
+    for (const PlaceholderText& p : kPlaceholders) {
+        if (FindWhole(path, p.text, isLeadByte, 0) != std::string::npos) return p.placeholder;
+    }
+    return Placeholder::None;
+}
+
+void ExpandPlaceholdersWith(std::string& path, const PlaceholderValues& values, LeadByteTest isLeadByte)
+{
+    const Placeholder found = FirstPlaceholderIn(path, isLeadByte);
+    if (found == Placeholder::None) return;
+    const char* text = TextOf(found);
+    const size_t length = std::strlen(text);
+    const std::string value = ValueOf(found, values);
+    // The search goes on after each inserted value, so a folder whose name holds the
+    // placeholder's text is kept as it is.
+    size_t at = FindWhole(path, text, isLeadByte, 0);
+    while (at != std::string::npos) {
+        path.replace(at, length, value);
+        at = FindWhole(path, text, isLeadByte, at + value.size());
+    }
+}

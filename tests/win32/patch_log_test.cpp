@@ -1,0 +1,56 @@
+// patchlog.txt on the real file system: appended to, created when missing, never failing aloud.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "patch/patch_log.h"
+#include "patch/run_context.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+LogTime FixedClock()
+{
+    return LogTime{2012, 4, 16, 9, 5, 3};
+}
+
+class PatchLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { runContext.installDir = suite_.path(); }
+    void TearDown() override { runContext.installDir.clear(); }
+    std::string LogBytes() const { return ReadFileBytes(suite_ / "patchlog.txt"); }
+    TempFolder suite_;
+};
+
+TEST_F(PatchLogTest, ARunBeginsWithItsHeaderAndEveryEntryEndsWithCrLf)
+{
+    WriteRunHeader(FixedClock);
+    WriteLog("From version 6.1.0305.131ZH --> version 0");
+    WriteLog("!!Delete file: C:\\a\\\xb2\xe2.txt failed!\n");
+    EXPECT_EQ(LogBytes(),
+              "\r\n\r\n========== 2012/4/16    9: 5: 3 ==========\r\n\r\n"
+              "From version 6.1.0305.131ZH --> version 0\r\n"
+              "!!Delete file: C:\\a\\\xb2\xe2.txt failed!\n\r\n");
+}
+
+TEST_F(PatchLogTest, EntriesAreAppendedToWhatEarlierRunsWrote)
+{
+    ASSERT_TRUE(WriteFileBytes(suite_ / "patchlog.txt", "earlier run\r\n"));
+    WriteLog("Set file attribute failed, \nfile name:x");
+    EXPECT_EQ(LogBytes(), "earlier run\r\nSet file attribute failed, \nfile name:x\r\n");
+}
+
+TEST_F(PatchLogTest, AnUnwritableLogLosesTheEntrySilently)
+{
+    ASSERT_TRUE(WriteFileBytes(suite_ / "patchlog.txt", "old\r\n"));
+    SetFileAttributesA((suite_ / "patchlog.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteLog("lost");
+    SetFileAttributesA((suite_ / "patchlog.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(LogBytes(), "old\r\n");
+
+    runContext.installDir = suite_ / "no such folder";
+    WriteLog("lost too");
+    EXPECT_EQ(GetFileAttributesA((suite_ / "no such folder").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The running-suite test against real processes of the Wine machine, and the upgrade marker in a
+// real installation of the suite.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "common/win/unique_resource.h"
+#include "patch/installed_suite.h"
+#include "patch/run_context.h"
+#include "patch/suite_processes.h"
+#include "tests/support/host_paths.h"
+#include "tests/support/suite_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// A running process whose executable has the file name asked for: a copy of the child program
+// that waits. Ended, and waited for, when the object goes.
+class NamedProcess {
+public:
+    NamedProcess(const TempFolder& folder, const std::string& fileName)
+    {
+        const std::string program = folder / fileName;
+        if (!CopyFileA(WindowsPathOfHostFile(CHILD_PROGRAM_EXE).c_str(), program.c_str(), FALSE)) return;
+        std::string commandLine = "\"" + program + "\" wait 120000";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+            return;
+        }
+        process_.reset(started.hProcess);
+        UniqueHandle thread(started.hThread);
+    }
+    ~NamedProcess() { End(); }
+    NamedProcess(const NamedProcess&) = delete;
+    NamedProcess& operator=(const NamedProcess&) = delete;
+
+    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+    void End()
+    {
+        if (!process_) return;
+        TerminateProcess(process_.get(), 0);
+        WaitForSingleObject(process_.get(), 10000);
+        process_.reset();
+    }
+
+private:
+    UniqueHandle process_;
+};
+
+// Puts the run context's values back after a test.
+class RunContextGuard {
+public:
+    RunContextGuard() : installDir_(runContext.installDir), resourcePackMode_(runContext.resourcePackMode) {}
+    ~RunContextGuard()
+    {
+        runContext.installDir = installDir_;
+        runContext.resourcePackMode = resourcePackMode_;
+    }
+
+private:
+    std::string installDir_;
+    int resourcePackMode_;
+};
+
+// "霁桐" in GBK: a Chinese executable name whose case must survive the comparison.
+constexpr char kGbkName[] = "\xf6\xab\xcd\xa9";
+
+TEST(IsSuiteRunning, FindsARunningSuiteProgramByAPartOfItsName)
+{
+    RunContextGuard guard;
+    TempFolder folder;
+    NamedProcess writer(folder, "TAVO_WRITER.EXE");
+    NamedProcess chinese(folder, std::string(kGbkName) + "Office.exe");
+    ASSERT_TRUE(writer.running());
+    ASSERT_TRUE(chinese.running());
+
+    struct Case {
+        const char* name;
+        bool running;
+    } cases[] = {
+        {"Tavo_Writer.exe", true},  // letter case is ignored
+        {"tavo_writer.exe", true},
+        {"AVO_WRIT", true},         // a part of the name is enough
+        {"Tavo_Calc.exe", false},
+        {"Tavo_Writer.exe.bak", false},
+        {"\xf6\xab\xcd\xa9OFFICE.EXE", true},
+        {"\xf6\xab\xcd\xa9" "Calc.exe", false},
+    };
+    for (const Case& c : cases) {
+        runContext.resourcePackMode = 0;
+        EXPECT_EQ(IsSuiteRunning(c.name), c.running) << c.name;
+        EXPECT_EQ(IsProcessRunning(c.name), c.running) << c.name;
+        // A resource pack installs while the suite runs; the plain process test still sees it.
+        runContext.resourcePackMode = 1;
+        EXPECT_FALSE(IsSuiteRunning(c.name)) << c.name;
+        EXPECT_EQ(IsProcessRunning(c.name), c.running) << c.name;
+    }
+
+    runContext.resourcePackMode = 0;
+    writer.End();
+    EXPECT_FALSE(IsSuiteRunning("Tavo_Writer.exe"));
+    EXPECT_FALSE(IsProcessRunning("Tavo_Writer.exe"));
+    EXPECT_TRUE(IsProcessRunning("office.exe"));
+}
+
+TEST(RemoveUpgradeMarker, AnswersWhetherTheMarkerWasThere)
+{
+    RunContextGuard guard;
+    SuiteFixture suite;
+    runContext.installDir = suite.installDir();
+    const std::string marker = suite.installDir() + kUpgradeMarker;
+    const std::string log = suite.installDir() + kPatchLog;
+
+    EXPECT_FALSE(RemoveUpgradeMarker());
+    EXPECT_EQ(ReadFileBytes(log), "");
+
+    ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
+    EXPECT_TRUE(RemoveUpgradeMarker());
+    EXPECT_EQ(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(RemoveUpgradeMarker());
+    EXPECT_EQ(ReadFileBytes(log), "");
+}
+
+TEST(RemoveUpgradeMarker, AMarkerThatCannotBeDeletedIsLoggedAndStillCounts)
+{
+    RunContextGuard guard;
+    SuiteFixture suite;
+    runContext.installDir = suite.installDir();
+    const std::string marker = suite.installDir() + kUpgradeMarker;
+    ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
+    {
+        UniqueHandle holder(CreateFileA(marker.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(holder.valid());
+        EXPECT_TRUE(RemoveUpgradeMarker());
+        EXPECT_NE(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_EQ(ReadFileBytes(suite.installDir() + kPatchLog), "Delete OnUpgrade.ini file failed after doing patch.\r\n");
+    // Once the other program lets go, the marker goes without a word.
+    EXPECT_TRUE(RemoveUpgradeMarker());
+    EXPECT_EQ(ReadFileBytes(suite.installDir() + kPatchLog), "Delete OnUpgrade.ini file failed after doing patch.\r\n");
+}
+
+}  // namespace
