@@ -7,14 +7,16 @@
 // Where start-up ended. The process answers it as its exit code, so that a support engineer or
 // a test can tell the ends apart; the user learns the outcome from the message boxes and the log.
 enum class StartupEnd : int {
-    DialogEnded = 0,
-    SecondInstance = 3,
-    NoWindowsSockets = 4,
-    // The steps after the mode choice that are not in this build yet: start-up stops here,
-    // having changed nothing, and says which mode it had chosen.
+    DialogEnded = 0,        // the dialog ran and ended (the run's outcome is in its boxes and the log)
+    NoLanguage = 2,         // no language file for the installed suite: ended without a message
+    SecondInstance = 3,     // another Patch runs: its window was brought forward
+    NoWindowsSockets = 4,   // message 201
+    SuiteRunning = 5,       // message 102
+    SuiteNotInstalled = 6,  // message 202
+    NoInstallRights = 7,    // message 106
+    NoDialog = 8,           // the dialog could not be made (its template or a control class missing)
+    // Clean mode was chosen; its rollback is not in this build yet, so nothing was changed.
     CleanPending = 100,
-    UnattendedPending = 101,
-    ConfirmPending = 102,
 };
 
 class PatchApp {

@@ -298,7 +298,9 @@ uint32_t Crc32(const std::string& bytes, size_t from)
         ready = true;
     }
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = from; i < bytes.size(); ++i) crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    for (size_t i = from; i < bytes.size(); ++i) {
+        crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    }
     return crc ^ 0xFFFFFFFFu;
 }
 
@@ -624,7 +626,9 @@ void UserRobot::Poll(std::vector<Tracked>& tracked)
         LeaveCriticalSection(&lock_);
 
         int press = step.press;
-        if (press == 0) press = box.step >= 0 || options_.pressUnplanned ? DefaultButton(box.buttons) : RobotStep::kNoPress;
+        if (press == 0) {
+            press = box.step >= 0 || options_.pressUnplanned ? DefaultButton(box.buttons) : RobotStep::kNoPress;
+        }
         tracked.push_back(
             Tracked{window, index, box.appearedTick + step.holdMs, step.holdMs, press, std::move(grab), false});
     }

@@ -1,28 +1,46 @@
 // Patch.exe started as a process on the Wine machine, from a pack folder of its own: the run
-// mode it chooses from its command line and the upgrade marker, and the single instance.
+// mode it chooses from its command line and the upgrade marker (told by the dialog that
+// appears), the single instance, and the start-up checks that end it with their message.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+
+#include "common/ini/ini_file.h"
+#include "common/win/ansi.h"
 #include "common/win/unique_resource.h"
 #include "patch/installed_suite.h"
 #include "patch/patch_app.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/user_robot.h"
 
 namespace {
 
-// A pack folder as the launcher leaves it: Patch.exe beside patch.ini.
+// The shipped text of language key sz<code>, as the sample pack's GBK language file holds it.
+std::string ShippedText(int code)
+{
+    IniFile texts(WindowsPathOfHostFile(SAMPLE_PACK_DIR "/patchlang.zh_CN.ini"), IsAnsiLeadByte);
+    return texts.GetFileString("zh_CN", "sz" + std::to_string(code), "");
+}
+
+// A pack folder as the launcher leaves it: Patch.exe beside patch.ini and, unless told
+// otherwise, the sample pack's language file.
 class PackFolder {
 public:
-    explicit PackFolder(const std::string& descriptor)
+    explicit PackFolder(const std::string& descriptor, bool withLanguage = true)
     {
         ok_ = CopyFileA(WindowsPathOfHostFile(PATCH_EXE).c_str(), (folder_ / "Patch.exe").c_str(), FALSE) &&
               WriteFileBytes(folder_ / "patch.ini", descriptor);
+        if (withLanguage) {
+            ok_ = ok_ && CopyFileA(WindowsPathOfHostFile(SAMPLE_PACK_DIR "/patchlang.zh_CN.ini").c_str(),
+                                   (folder_ / "patchlang.zh_CN.ini").c_str(), FALSE);
+        }
     }
     bool ok() const { return ok_; }
     std::string patchExe() const { return folder_ / "Patch.exe"; }
+    bool Add(const std::string& name, const std::string& bytes) const { return WriteFileBytes(folder_ / name, bytes); }
 
 private:
     TempFolder folder_;
@@ -31,20 +49,26 @@ private:
 
 constexpr char kResourcePack[] =
     "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\n";
+constexpr char kVersionUpgrade[] =
+    "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_tvo_version=6.1.0400.140ZH\r\njava_version=1.5.0_04\r\n";
 
-// Runs Patch with `arguments` after its quoted path and answers its exit code (-1 when it could
-// not be started or did not end within a minute).
-int RunPatch(const PackFolder& pack, const std::string& arguments)
+// Runs Patch with `arguments` after its quoted path, its windows handled by `robot`, and answers
+// its exit code (-1 when it could not be started or did not end within a minute).
+int RunPatch(const PackFolder& pack, const std::string& arguments, UserRobot& robot)
 {
     std::string commandLine = "\"" + pack.patchExe() + "\"" + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
         return -1;
     }
     UniqueHandle processHandle(process.hProcess);
     UniqueHandle threadHandle(process.hThread);
+    // Watched before its first instruction, so that no window of it appears unseen.
+    robot.WatchProcess(process.dwProcessId);
+    ResumeThread(threadHandle.get());
     if (WaitForSingleObject(processHandle.get(), 60000) != WAIT_OBJECT_0) {
         TerminateProcess(processHandle.get(), 1);
         return -1;
@@ -59,7 +83,63 @@ int Code(StartupEnd end)
     return static_cast<int>(end);
 }
 
-TEST(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
+// Which dialog a run showed: the confirmation dialog has OK and Cancel, the progress dialog no
+// button; a run that showed no dialog shows nothing at all.
+enum class Shown { Nothing, ConfirmDialog, ProgressDialog, Other };
+
+Shown ShownSince(const UserRobot& robot, size_t before)
+{
+    const std::vector<SeenBox> seen = robot.Seen();
+    if (seen.size() == before) return Shown::Nothing;
+    if (seen.size() != before + 1) return Shown::Other;
+    const SeenBox& box = seen.back();
+    if (box.caption != ShippedText(301)) return Shown::Other;
+    if (box.buttons.size() == 2 && box.text == ShippedText(304)) return Shown::ConfirmDialog;
+    if (box.buttons.empty() && box.text == ShippedText(314)) return Shown::ProgressDialog;
+    return Shown::Other;
+}
+
+// A running process whose executable has the file name asked for: a copy of the child program
+// that waits. Ended, and waited for, when the object goes.
+class NamedProcess {
+public:
+    NamedProcess(const TempFolder& folder, const std::string& fileName)
+    {
+        const std::string program = folder / fileName;
+        if (!CopyFileA(WindowsPathOfHostFile(CHILD_PROGRAM_EXE).c_str(), program.c_str(), FALSE)) return;
+        std::string commandLine = "\"" + program + "\" wait 120000";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started = {};
+        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
+            return;
+        }
+        process_.reset(started.hProcess);
+        UniqueHandle thread(started.hThread);
+    }
+    ~NamedProcess()
+    {
+        if (!process_) return;
+        TerminateProcess(process_.get(), 0);
+        WaitForSingleObject(process_.get(), 10000);
+    }
+    NamedProcess(const NamedProcess&) = delete;
+    NamedProcess& operator=(const NamedProcess&) = delete;
+
+    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+
+private:
+    UniqueHandle process_;
+};
+
+class PatchStartup : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(ShippedText(301).empty()) << "the sample pack's language file is missing"; }
+
+    UserRobot robot_{RobotOptions()};
+};
+
+TEST_F(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
 {
     SuiteFixture suite;
     PackFolder pack(kResourcePack);
@@ -67,18 +147,18 @@ TEST(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
     struct Case {
         const char* arguments;
         bool upgradeMarker;
-        StartupEnd end;
+        Shown shown;
     } cases[] = {
-        {"", false, StartupEnd::ConfirmPending},
-        {" -auto", false, StartupEnd::UnattendedPending},
-        {" -clean -auto", false, StartupEnd::CleanPending},  // clean wins over auto
-        {" autoclean", false, StartupEnd::CleanPending},
-        {" -Auto", false, StartupEnd::ConfirmPending},  // the search is case-sensitive
-        {" -ss", false, StartupEnd::ConfirmPending},    // the launcher's other words mean nothing here
-        {" -auto -tavo", false, StartupEnd::UnattendedPending},
-        {"", true, StartupEnd::UnattendedPending},  // the suite's updater asks for an unattended run
-        {" -Auto", true, StartupEnd::UnattendedPending},
-        {" -clean", true, StartupEnd::CleanPending},
+        {"", false, Shown::ConfirmDialog},
+        {" -auto", false, Shown::ProgressDialog},
+        {" -clean -auto", false, Shown::Nothing},  // clean wins over auto
+        {" autoclean", false, Shown::Nothing},
+        {" -Auto", false, Shown::ConfirmDialog},  // the search is case-sensitive
+        {" -ss", false, Shown::ConfirmDialog},    // the launcher's other words mean nothing here
+        {" -auto -tavo", false, Shown::ProgressDialog},
+        {"", true, Shown::ProgressDialog},  // the suite's updater asks for an unattended run
+        {" -Auto", true, Shown::ProgressDialog},
+        {" -clean", true, Shown::Nothing},
     };
     const std::string marker = suite.installDir() + kUpgradeMarker;
     for (const Case& c : cases) {
@@ -87,25 +167,96 @@ TEST(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
         } else {
             DeleteFileA(marker.c_str());
         }
-        EXPECT_EQ(RunPatch(pack, c.arguments), Code(c.end)) << "arguments '" << c.arguments << "' marker " << c.upgradeMarker;
+        // The confirmation dialog is cancelled; the progress dialog ends when its run is done.
+        robot_.Plan({{"", IDCANCEL, 0}});
+        const size_t before = robot_.Seen().size();
+        const int code = RunPatch(pack, c.arguments, robot_);
+        const StartupEnd end = c.shown == Shown::Nothing ? StartupEnd::CleanPending : StartupEnd::DialogEnded;
+        EXPECT_EQ(code, Code(end)) << "arguments '" << c.arguments << "' marker " << c.upgradeMarker;
+        EXPECT_EQ(ShownSince(robot_, before), c.shown) << "arguments '" << c.arguments << "' marker " << c.upgradeMarker;
     }
 }
 
-TEST(PatchStartup, ASecondPatchEndsAtOnceWhileTheFirstHoldsTheMutex)
+TEST_F(PatchStartup, ASecondPatchEndsAtOnceWhileTheFirstHoldsTheMutex)
 {
     SuiteFixture suite;
     PackFolder pack(kResourcePack);
     ASSERT_TRUE(pack.ok());
+    robot_.Plan({{"", RobotStep::kNoPress, 0}});
     {
         UniqueHandle first(CreateMutexA(nullptr, FALSE, "PatchTVOffice"));
         ASSERT_TRUE(first.valid());
         DWORD started = GetTickCount();
-        EXPECT_EQ(RunPatch(pack, " -auto"), Code(StartupEnd::SecondInstance));
+        EXPECT_EQ(RunPatch(pack, " -auto", robot_), Code(StartupEnd::SecondInstance));
         EXPECT_LT(GetTickCount() - started, 10000u);
         // Clean mode takes no mutex and is not held back.
-        EXPECT_EQ(RunPatch(pack, " -clean"), Code(StartupEnd::CleanPending));
+        EXPECT_EQ(RunPatch(pack, " -clean", robot_), Code(StartupEnd::CleanPending));
+        EXPECT_TRUE(robot_.Seen().empty());
     }
-    EXPECT_EQ(RunPatch(pack, " -auto"), Code(StartupEnd::UnattendedPending));
+    EXPECT_EQ(RunPatch(pack, " -auto", robot_), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(ShownSince(robot_, 0), Shown::ProgressDialog);
+}
+
+TEST_F(PatchStartup, WithoutALanguageFileItEndsSilentlyAndDropsTheUpgradeMarker)
+{
+    SuiteFixture suite;
+    PackFolder pack(kResourcePack, false);
+    ASSERT_TRUE(pack.ok());
+    const std::string marker = suite.installDir() + kUpgradeMarker;
+    ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
+
+    EXPECT_EQ(RunPatch(pack, "", robot_), Code(StartupEnd::NoLanguage));
+    EXPECT_TRUE(robot_.Seen().empty());
+    EXPECT_EQ(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::string log = ReadFileBytes(suite.installDir() + kPatchLog);
+    EXPECT_NE(log.find("\\patchlang.zh_CN.ini does not find!\r\n"), std::string::npos) << log;
+}
+
+TEST_F(PatchStartup, ARunningSuiteStopsAnUpgradeButNotAResourcePack)
+{
+    SuiteFixture suite;
+    TempFolder programs;
+    NamedProcess writer(programs, "Tavo_Writer.exe");
+    ASSERT_TRUE(writer.running());
+
+    // An upgrade stops with the warning, unattended or not.
+    PackFolder upgrade(kVersionUpgrade);
+    ASSERT_TRUE(upgrade.ok());
+    for (const char* arguments : {"", " -auto"}) {
+        robot_.Plan({{"", IDOK, 0}});
+        const size_t before = robot_.Seen().size();
+        EXPECT_EQ(RunPatch(upgrade, arguments, robot_), Code(StartupEnd::SuiteRunning)) << arguments;
+        const std::vector<SeenBox> seen = robot_.Seen();
+        ASSERT_EQ(seen.size(), before + 1) << arguments;
+        EXPECT_EQ(seen.back().caption, ShippedText(301));
+        EXPECT_EQ(seen.back().text, ShippedText(102));
+        EXPECT_EQ(seen.back().icon, BoxIcon::Warning);
+    }
+
+    // A resource pack installs beside the running suite: its dialog comes up.
+    PackFolder pack(kResourcePack);
+    ASSERT_TRUE(pack.ok());
+    robot_.Plan({{"", IDCANCEL, 0}});
+    const size_t before = robot_.Seen().size();
+    EXPECT_EQ(RunPatch(pack, "", robot_), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(ShownSince(robot_, before), Shown::ConfirmDialog);
+}
+
+TEST_F(PatchStartup, AnUnregisteredSuiteEndsWithTheErrorMessage)
+{
+    RemoveSuite();
+    // Without an installed version the language is "ja"; the pack brings that language too.
+    PackFolder pack(kResourcePack, false);
+    ASSERT_TRUE(pack.ok());
+    ASSERT_TRUE(pack.Add("patchlang.ja.ini", "[ja]\r\nsz202=" + ShippedText(202) + "\r\nsz301=" + ShippedText(301) + "\r\n"));
+    robot_.Plan({{"", IDOK, 0}});
+
+    EXPECT_EQ(RunPatch(pack, "", robot_), Code(StartupEnd::SuiteNotInstalled));
+    const std::vector<SeenBox> seen = robot_.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, ShippedText(301));
+    EXPECT_EQ(seen[0].text, ShippedText(202));
+    EXPECT_EQ(seen[0].icon, BoxIcon::Error);
 }
 
 }  // namespace

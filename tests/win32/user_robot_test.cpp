@@ -11,10 +11,12 @@
 
 #include <gdiplus.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/win/gdi_objects.h"
 #include "common/win/unique_resource.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"
@@ -173,10 +175,13 @@ TEST(UserRobot, AnswersTheMessageBoxesOfItsOwnProcess)
         bool png;
     } cases[] = {
         {MB_ICONINFORMATION, {}, BoxIcon::Information, {{IDOK, kOk}}, IDOK, -1, true},
-        {MB_ICONWARNING | MB_OKCANCEL, {{"", IDCANCEL}}, BoxIcon::Warning, {{IDOK, kOk}, {IDCANCEL, kCancel}}, IDCANCEL, 0, true},
-        {MB_ICONERROR | MB_RETRYCANCEL, {{kDone, IDRETRY}}, BoxIcon::Error, {{IDRETRY, kRetry}, {IDCANCEL, kCancel}}, IDRETRY, 0, false},
+        {MB_ICONWARNING | MB_OKCANCEL, {{"", IDCANCEL}}, BoxIcon::Warning, {{IDOK, kOk}, {IDCANCEL, kCancel}},
+         IDCANCEL, 0, true},
+        {MB_ICONERROR | MB_RETRYCANCEL, {{kDone, IDRETRY}}, BoxIcon::Error, {{IDRETRY, kRetry}, {IDCANCEL, kCancel}},
+         IDRETRY, 0, false},
         // The step that fits is taken, not the first one.
-        {MB_ICONQUESTION | MB_YESNO, {{"other box", IDYES}, {"caption", IDNO}}, BoxIcon::Question, {{IDYES, kYes}, {IDNO, kNo}}, IDNO, 1, true},
+        {MB_ICONQUESTION | MB_YESNO, {{"other box", IDYES}, {"caption", IDNO}}, BoxIcon::Question,
+         {{IDYES, kYes}, {IDNO, kNo}}, IDNO, 1, true},
         // No OK button and no plan: the first button.
         {MB_YESNO, {}, BoxIcon::None, {{IDYES, kYes}, {IDNO, kNo}}, IDYES, -1, false},
         // A step that fits no box leaves the default: OK.
@@ -205,8 +210,8 @@ TEST(UserRobot, AnswersTheMessageBoxesOfItsOwnProcess)
         EXPECT_EQ(box.step, c.step);
         EXPECT_TRUE(box.handled);
         // Numbered on across the robots of one test.
-        EXPECT_EQ(box.picture,
-                  pictures / PictureFileName("UserRobot.AnswersTheMessageBoxesOfItsOwnProcess", ++number, kCaption, c.png));
+        EXPECT_EQ(box.picture, pictures / PictureFileName("UserRobot.AnswersTheMessageBoxesOfItsOwnProcess", ++number,
+                                                          kCaption, c.png));
         ExpectPictureOfBox(box, c.png);
     }
 }
@@ -270,31 +275,41 @@ TEST(UserRobot, LeavesABoxUpAsLongAsThePlanSays)
     }
 }
 
-// Puts a black window over the box captioned "covered box" as soon as it shows, as a program
-// beside the test might, and keeps it there until the box has gone.
-DWORD WINAPI CoverTheBox(void* covered)
+// Once the robot has seen the box captioned "covered box", puts a window over it, as a program
+// beside the test might, and keeps it there until the box has gone. Answers whether the screen
+// showed the window, not the box, at the box's middle.
+struct Cover {
+    const UserRobot* robot;
+    bool shown;
+};
+
+DWORD WINAPI CoverTheBox(void* context)
 {
+    Cover& cover = *static_cast<Cover*>(context);
     HWND box = nullptr;
     for (int i = 0; i < 500 && box == nullptr; ++i) {
-        box = FindWindowA("#32770", "covered box");
-        if (box == nullptr) Sleep(10);
+        std::vector<SeenBox> seen = cover.robot->Seen();
+        if (!seen.empty()) box = seen[0].window;
+        Sleep(10);
     }
     if (box == nullptr) return 0;
     RECT rect = {};
     GetWindowRect(box, &rect);
-    HWND cover = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, rect.left - 10, rect.top - 10,
-                                 rect.right - rect.left + 20, rect.bottom - rect.top + 20, nullptr, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
-    bool above = false;
-    for (HWND w = GetWindow(box, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) above = above || w == cover;
-    *static_cast<bool*>(covered) = above;
-    for (int i = 0; i < 60; ++i) { bool ab = false; for (HWND w = GetWindow(box, GW_HWNDPREV); w != nullptr; w = GetWindow(w, GW_HWNDPREV)) ab = ab || w == cover; fprintf(stderr, "%d", ab); MSG m; while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m); Sleep(10);} for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) { char c[64]; GetClassNameA(w, c, 64); fprintf(stderr, "\n  %p %s vis=%d%s%s", (void*)w, c, IsWindowVisible(w), w == box ? " BOX" : "", w == cover ? " COVER" : ""); } fprintf(stderr, "\nbox ex %lx cover ex %lx\n", GetWindowLongA(box, GWL_EXSTYLE), GetWindowLongA(cover, GWL_EXSTYLE));
+    HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE | SS_BLACKRECT, rect.left - 10, rect.top - 10,
+                                  rect.right - rect.left + 20, rect.bottom - rect.top + 20, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
     for (DWORD start = GetTickCount(); IsWindow(box) && GetTickCount() - start < 5000;) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        if (!cover.shown && GetTickCount() - start >= 100) {
+            WindowDc screen(nullptr);
+            WindowDc own(window);
+            COLORREF middle = GetPixel(screen.get(), (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+            cover.shown = middle == GetPixel(own.get(), 10, 10) && middle != GetSysColor(COLOR_BTNFACE);
+        }
         Sleep(10);
     }
-    if (cover != nullptr) DestroyWindow(cover);
+    if (window != nullptr) DestroyWindow(window);
     return 0;
 }
 
@@ -303,13 +318,13 @@ TEST(UserRobot, PicturesABoxThatAnotherWindowCovers)
     TempFolder pictures;
     UserRobot robot(OwnProcess(pictures.path()));
     robot.Plan({{"", IDOK, 600}});
-    bool covered = false;
-    UniqueHandle coverer(CreateThread(nullptr, 0, CoverTheBox, &covered, 0, nullptr));
+    Cover cover{&robot, false};
+    UniqueHandle coverer(CreateThread(nullptr, 0, CoverTheBox, &cover, 0, nullptr));
     ASSERT_TRUE(coverer);
 
     EXPECT_EQ(ShowBox("covered box", kDone, MB_OK | MB_ICONWARNING), IDOK);
     WaitForSingleObject(coverer.get(), INFINITE);
-    ASSERT_TRUE(covered);
+    ASSERT_TRUE(cover.shown);
 
     ASSERT_TRUE(robot.WaitForBoxes(1, 5000));
     ExpectPictureOfBox(robot.Seen().at(0), true);
