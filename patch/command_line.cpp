@@ -1,22 +1,6 @@
 #include "patch/command_line.h"
 
-namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string Trimmed(const std::string& text)
-{
-    size_t first = 0;
-    while (first < text.size() && IsBlank(text[first])) ++first;
-    size_t last = text.size();
-    while (last > first && IsBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
-}  // namespace
+#include "common/text/ascii.h"
 
 RunModeChoice SelectRunMode(const std::string& arguments, bool upgradeMarkerExists)
 {
@@ -54,7 +38,7 @@ std::string ArgumentText(const std::string& commandLine)
 
 std::string ProgramFolderFromCommandLine(const std::string& commandLine, LeadByteTest isLeadByte)
 {
-    std::string line = Trimmed(commandLine);
+    const std::string line(Trim(commandLine));
     std::string program = line;
     if (!line.empty() && line[0] == '"') {
         size_t close = line.find('"', 1);

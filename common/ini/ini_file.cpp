@@ -5,36 +5,11 @@
 #include <utility>
 
 #include "common/ini/ini_file_io.h"
+#include "common/text/ascii.h"
 
 namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
-
-// The dialect's blanks are exactly the C locale's isspace set, spelled out so that
-// no locale and no sign extension of GBK bytes can change what is trimmed.
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-inline std::string_view TrimLeft(std::string_view text)
-{
-    std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) {
-        ++start;
-    }
-    return text.substr(start);
-}
-
-std::string_view Trim(std::string_view text)
-{
-    text = TrimLeft(text);
-    std::size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(0, end);
-}
 
 // Whether `text` begins with `prefix`. A lookup runs this on every line of its
 // section, so the last and the first byte are tried before the whole: in a list of
@@ -54,30 +29,6 @@ inline bool StartsWith(std::string_view text, std::string_view prefix)
 bool NoLeadBytes(unsigned char)
 {
     return false;
-}
-
-// atoi without its undefined behaviour: the digits saturate at the ends of the
-// int32 range instead of overflowing.
-std::int32_t ParseInt32(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // One past the int32 maximum, so that the minimum is reachable.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        magnitude = std::min(kLimit, magnitude * 10 + (text[i] - '0'));
-    }
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
 // The bytes Save writes for `lines`: each line followed by CR LF.
@@ -181,7 +132,7 @@ std::string IniFile::GetFileString(const std::string& section, const std::string
 std::int32_t IniFile::GetInt(const std::string& section, const std::string& key,
                              std::int32_t defaultValue)
 {
-    return ParseInt32(GetFileString(section, key, std::to_string(defaultValue)));
+    return LeadingInteger<std::int32_t>(GetFileString(section, key, std::to_string(defaultValue)));
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,

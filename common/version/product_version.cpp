@@ -1,44 +1,12 @@
 #include "common/version/product_version.h"
 
 #include <algorithm>
-#include <limits>
 #include <string_view>
 #include <vector>
 
+#include "common/text/ascii.h"
+
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// atoi without its undefined behaviour, for int and long fields alike: leading
-// blanks, an optional sign, then digits up to the first other character; no digits
-// give 0, and a number too large for T gives the nearest end of T's range.
-template <typename T>
-T IntegerValue(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    // Accumulated as a negative number, whose range reaches the minimum of T.
-    constexpr T kMin = std::numeric_limits<T>::min();
-    T value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const T digit = static_cast<T>(text[i] - '0');
-        value = value < (kMin + digit) / 10 ? kMin : static_cast<T>(value * 10 - digit);
-    }
-    if (negative) {
-        return value;
-    }
-    return value < -std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(-value);
-}
 
 // The parts between the dots, empty ones included: n dots give n + 1 parts.
 std::vector<std::string_view> SplitAtDots(std::string_view text)
@@ -83,14 +51,14 @@ bool IsServicePackPrefix(std::string_view part)
 void ApplySuffix(std::string_view part, ProductVersion& out)
 {
     if (IsServicePackPrefix(part)) {
-        out.servicePack = IntegerValue<int>(part.substr(2));
+        out.servicePack = LeadingInteger<int>(part.substr(2));
         return;
     }
     if (part.size() == 4) {
         // A four-character part without two leading capitals is passed over.
         if (IsCapital(part[0]) && IsCapital(part[1])) {
             out.region = std::string(part.substr(0, 2));
-            out.regionNumber = IntegerValue<int>(part.substr(2));
+            out.regionNumber = LeadingInteger<int>(part.substr(2));
         }
         return;
     }
@@ -99,7 +67,7 @@ void ApplySuffix(std::string_view part, ProductVersion& out)
         return;
     }
     if (part.size() < 6) {
-        out.suffixNumber = IntegerValue<int>(part);
+        out.suffixNumber = LeadingInteger<int>(part);
         return;
     }
     out.irregular = true;
@@ -127,13 +95,13 @@ bool ParseProductVersion(const std::string& text, ProductVersion& out)
     // at its third part); the fields without a part keep their reset values.
     const std::size_t count = parts.size();
     if (start < count) {
-        out.major = IntegerValue<int>(parts[start]);
+        out.major = LeadingInteger<int>(parts[start]);
     }
     if (start + 1 < count) {
-        out.minor = IntegerValue<int>(parts[start + 1]);
+        out.minor = LeadingInteger<int>(parts[start + 1]);
     }
     if (start + 2 < count) {
-        out.build = IntegerValue<long>(parts[start + 2]);
+        out.build = LeadingInteger<long>(parts[start + 2]);
     }
     if (start + 3 < count) {
         out.release = std::string(parts[start + 3]);

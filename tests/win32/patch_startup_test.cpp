@@ -12,6 +12,7 @@
 #include "patch/installed_suite.h"
 #include "patch/patch_app.h"
 #include "tests/support/host_paths.h"
+#include "tests/support/named_process.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_robot.h"
@@ -99,38 +100,6 @@ Shown ShownSince(const UserRobot& robot, size_t before)
     return Shown::Other;
 }
 
-// A running process whose executable has the file name asked for: a copy of the child program
-// that waits. Ended, and waited for, when the object goes.
-class NamedProcess {
-public:
-    NamedProcess(const TempFolder& folder, const std::string& fileName)
-    {
-        const std::string program = folder / fileName;
-        if (!CopyFileA(WindowsPathOfHostFile(CHILD_PROGRAM_EXE).c_str(), program.c_str(), FALSE)) return;
-        std::string commandLine = "\"" + program + "\" wait 120000";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-            return;
-        }
-        process_.reset(started.hProcess);
-        UniqueHandle thread(started.hThread);
-    }
-    ~NamedProcess()
-    {
-        if (!process_) return;
-        TerminateProcess(process_.get(), 0);
-        WaitForSingleObject(process_.get(), 10000);
-    }
-    NamedProcess(const NamedProcess&) = delete;
-    NamedProcess& operator=(const NamedProcess&) = delete;
-
-    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-
-private:
-    UniqueHandle process_;
-};
 
 class PatchStartup : public ::testing::Test {
 protected:
@@ -216,7 +185,7 @@ TEST_F(PatchStartup, ARunningSuiteStopsAnUpgradeButNotAResourcePack)
 {
     SuiteFixture suite;
     TempFolder programs;
-    NamedProcess writer(programs, "Tavo_Writer.exe");
+    NamedProcess writer(programs, "Tavo_Writer.exe", WindowsPathOfHostFile(CHILD_PROGRAM_EXE));
     ASSERT_TRUE(writer.running());
 
     // An upgrade stops with the warning, unattended or not.

@@ -11,45 +11,12 @@
 #include "patch/run_context.h"
 #include "patch/suite_processes.h"
 #include "tests/support/host_paths.h"
+#include "tests/support/named_process.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-// A running process whose executable has the file name asked for: a copy of the child program
-// that waits. Ended, and waited for, when the object goes.
-class NamedProcess {
-public:
-    NamedProcess(const TempFolder& folder, const std::string& fileName)
-    {
-        const std::string program = folder / fileName;
-        if (!CopyFileA(WindowsPathOfHostFile(CHILD_PROGRAM_EXE).c_str(), program.c_str(), FALSE)) return;
-        std::string commandLine = "\"" + program + "\" wait 120000";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-            return;
-        }
-        process_.reset(started.hProcess);
-        UniqueHandle thread(started.hThread);
-    }
-    ~NamedProcess() { End(); }
-    NamedProcess(const NamedProcess&) = delete;
-    NamedProcess& operator=(const NamedProcess&) = delete;
-
-    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-    void End()
-    {
-        if (!process_) return;
-        TerminateProcess(process_.get(), 0);
-        WaitForSingleObject(process_.get(), 10000);
-        process_.reset();
-    }
-
-private:
-    UniqueHandle process_;
-};
 
 // Puts the run context's values back after a test.
 class RunContextGuard {
@@ -73,8 +40,8 @@ TEST(IsSuiteRunning, FindsARunningSuiteProgramByAPartOfItsName)
 {
     RunContextGuard guard;
     TempFolder folder;
-    NamedProcess writer(folder, "TAVO_WRITER.EXE");
-    NamedProcess chinese(folder, std::string(kGbkName) + "Office.exe");
+    NamedProcess writer(folder, "TAVO_WRITER.EXE", WindowsPathOfHostFile(CHILD_PROGRAM_EXE));
+    NamedProcess chinese(folder, std::string(kGbkName) + "Office.exe", WindowsPathOfHostFile(CHILD_PROGRAM_EXE));
     ASSERT_TRUE(writer.running());
     ASSERT_TRUE(chinese.running());
 
