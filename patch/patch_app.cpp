@@ -10,6 +10,7 @@
 #include "patch/installed_suite.h"
 #include "patch/language_res.h"
 #include "patch/messages.h"
+#include "patch/patch_log.h"
 #include "patch/progress_dialog.h"
 #include "patch/run_context.h"
 #include "patch/suite_processes.h"
@@ -149,5 +150,10 @@ StartupEnd PatchApp::InitInstance(const std::string& commandLine)
         ProgressDialog dialog;
         shown = dialog.DoModal();
     }
-    return shown == ModalDialog::kNotCreated ? StartupEnd::NoDialog : StartupEnd::DialogEnded;
+    if (shown == ModalDialog::kNotCreated) return StartupEnd::NoDialog;
+    if (shown == IDABORT) {
+        WriteLog("!!The patch thread could not be started.");
+        return StartupEnd::NoWorker;
+    }
+    return StartupEnd::DialogEnded;
 }

@@ -15,6 +15,8 @@ enum class StartupEnd : int {
     SuiteNotInstalled = 6,  // message 202
     NoInstallRights = 7,    // message 106
     NoDialog = 8,           // the dialog could not be made (its template or a control class missing)
+    NoWorker = 9,           // the unattended dialog could not start its worker thread: nothing was changed
+    // 10 is the abnormal end when the system cannot name its system folder (system_queries.cpp).
     // Clean mode was chosen; its rollback is not in this build yet, so nothing was changed.
     CleanPending = 100,
 };

@@ -111,8 +111,10 @@ bool PatchJob::Apply(HWND dialog)
 
     if (ParseJarSection()) {
         // Putting packages into the suite's jar is not part of this build: a pack that asks for
-        // it stops here rather than report an update it did not make.
+        // it stops here, telling the user that the pack needs what this Patch cannot do, rather
+        // than report an update it did not make.
         WriteLog("!!Jar package updates are not supported by this build of Patch.");
+        ShowMessage(LanguageText(208), 208);
         return false;
     }
     progress += 15;
@@ -122,6 +124,7 @@ bool PatchJob::Apply(HWND dialog)
     if (delFileCount > 0) {
         // Deletion lists are not part of this build either: stop before anything is replaced.
         WriteLog("!!Deletion lists are not supported by this build of Patch.");
+        ShowMessage(LanguageText(208), 208);
         return false;
     }
 

@@ -24,9 +24,11 @@ public:
     PatchJob(const PatchJob&) = delete;
     PatchJob& operator=(const PatchJob&) = delete;
 
-    // Runs every step of the patch in its fixed order, posting progress to `dialog`. True when
+    // Runs the steps of the patch in their fixed order, posting progress to `dialog`. True when
     // every step succeeded; false at the first that failed, which has shown its message and
-    // written its log line. Nothing done before a failure is undone.
+    // written its log line. Nothing done before a failure is undone. Jar packages and deletion
+    // lists are not in this build: a pack that asks for them stops with message 208 before
+    // anything is changed; the desktop steps and the rollback record are not made.
     bool Apply(HWND dialog);
 
     int ResourceCount() const { return resourceCount; }

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "common/text/mbcs.h"
+#include "common/win/ansi.h"
 #include "common/win/unique_resource.h"
 #include "patch/installed_suite.h"
 #include "patch/patch_log.h"
@@ -35,7 +37,8 @@ bool IsProcessRunning(const std::string& name)
     PROCESSENTRY32 process = {};
     process.dwSize = sizeof process;
     for (BOOL more = Process32First(snapshot.get(), &process); more; more = Process32Next(snapshot.get(), &process)) {
-        if (Upper(process.szExeFile).find(wanted) != std::string::npos) return true;
+        // Compared character by character, so no match starts inside a GBK character of a name.
+        if (ContainsText(Upper(process.szExeFile), wanted, IsAnsiLeadByte)) return true;
     }
     return false;
 }

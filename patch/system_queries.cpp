@@ -61,8 +61,11 @@ bool FileExists(const std::string& path)
     // A plain path names one entry, and asking for its attributes answers the same as a search
     // at a fraction of the cost (a search opens and reads the folder). Wildcards, a trailing
     // separator (which a search never finds), a bare drive and "." or ".." go through the search.
+    // A network name (\\server\share) answers attributes where a search finds nothing, so it is
+    // searched too.
     const char last = path.empty() ? '\\' : path.back();
-    if (path.find_first_of("*?") == std::string::npos && last != '\\' && last != '/' && last != ':' &&
+    const bool network = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    if (!network && path.find_first_of("*?") == std::string::npos && last != '\\' && last != '/' && last != ':' &&
         last != '.') {
         return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
@@ -83,7 +86,7 @@ std::string GetSystemFolder()
         // Without the system folder no path of the patch can be trusted: stop before anything
         // is changed.
         MessageBoxA(nullptr, "Error:GetSystemDirectory Error, Abort!", ProgramName().c_str(), MB_OK | MB_ICONWARNING);
-        TerminateProcess(GetCurrentProcess(), 3);
+        TerminateProcess(GetCurrentProcess(), 10);  // an exit code of its own, apart from start-up's ends
     }
     // Lowered through the code page, so the second bytes of GBK characters keep their values.
     if (!folder.empty()) CharLowerBuffA(&folder[0], static_cast<DWORD>(folder.size()));

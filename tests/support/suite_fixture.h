@@ -2,7 +2,8 @@
 // A fresh installation of the office suite on the Wine machine: the registration under
 // HKEY_CLASSES_ROOT\tavosoft and the Uninstall entry, the install folder (its path has a blank
 // and a Chinese folder name in GBK) and the suite's own Java runtime. Removed again, registry
-// and folder, when the object goes. Test programs that use it take the ctest lock "suite".
+// and folder, when the object goes. Test programs that use it take the ctest lock "desktop"
+// (add_wine_test ... DESKTOP), which also keeps their windows apart.
 
 #include <windows.h>
 
