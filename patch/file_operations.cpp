@@ -44,6 +44,13 @@ void ShowErrorBox(const char* text)
     MessageBoxA(nullptr, text, "error", MB_OK | MB_ICONERROR);
 }
 
+// Logs a folder that could not be made, with the system's error code, and answers false.
+bool LogFolderFailure(const std::string& folder)
+{
+    WriteLog("Create Directory " + folder + " failed, error code: " + std::to_string(static_cast<int>(GetLastError())));
+    return false;
+}
+
 }  // namespace
 
 bool ClearFileAttributes(const std::string& path)
@@ -113,16 +120,9 @@ bool CreateFolderChain(const std::string& path)
          slash = FindDelimiter(path, '\\', IsAnsiLeadByte, slash + 1)) {
         const std::string partial = path.substr(0, slash);
         if (FileExists(partial)) continue;
-        if (!CreateDirectoryA(partial.c_str(), nullptr)) {
-            WriteLog("Create Directory " + partial + " failed, error code: " +
-                     std::to_string(static_cast<int>(GetLastError())));
-            return false;
-        }
+        if (!CreateDirectoryA(partial.c_str(), nullptr)) return LogFolderFailure(partial);
     }
-    if (!FileExists(path) && !CreateDirectoryA(path.c_str(), nullptr)) {
-        WriteLog("Create Directory " + path + " failed, error code: " + std::to_string(static_cast<int>(GetLastError())));
-        return false;
-    }
+    if (!FileExists(path) && !CreateDirectoryA(path.c_str(), nullptr)) return LogFolderFailure(path);
     return true;
 }
 
