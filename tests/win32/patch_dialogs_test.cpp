@@ -43,6 +43,9 @@ public:
 
     std::function<void(ProbeDialog&)> onInit;
     std::function<void(ProbeDialog&)> onAttach;
+    // Set when the dialog has handled kMarker: everything posted before it has been handled too.
+    static constexpr UINT kMarker = WM_APP + 7;
+    std::atomic<bool> markerHandled{false};
 
     using ModalDialog::End;
     using ModalDialog::StartWorker;
@@ -57,6 +60,15 @@ protected:
         ModalDialog::OnInitDialog();
         if (onInit) onInit(*this);
         return true;
+    }
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
+    {
+        if (message == kMarker) {
+            markerHandled = true;
+            result = 0;
+            return true;
+        }
+        return ModalDialog::OnMessage(message, wParam, lParam, result);
     }
 };
 
@@ -205,8 +217,10 @@ TEST_F(ModalDialogTest, NothingTheUserDoesEndsTheDialogWhileItsWorkerRuns)
         PostMessageA(window, WM_CLOSE, 0, 0);
         PostMessageA(ok, WM_KEYDOWN, VK_RETURN, 0);
         PostMessageA(ok, WM_KEYDOWN, VK_ESCAPE, 0);
-        Sleep(400);
-        aliveAfterwards = IsWindow(window) && IsWindowVisible(window);
+        // Posted messages are handled in order: once the marker is, so is everything above.
+        PostMessageA(window, ProbeDialog::kMarker, 0, 0);
+        for (int i = 0; i < 500 && !dialog.markerHandled; ++i) Sleep(10);
+        aliveAfterwards = dialog.markerHandled && IsWindow(window) && IsWindowVisible(window);
         PostMessageA(window, WM_QUIT, 0, 0);
     };
     std::function<void()> nothing = [] {};

@@ -209,6 +209,9 @@ TEST(ExpandPlaceholders, TakesTheFoldersOfTheRunAndTheSystem)
     runContext.installDir = "C:\\Program Files\\\xf6\xab\xcd\xa9 Office";
     char windows[MAX_PATH + 1] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
+    char system[MAX_PATH + 1] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    CharLowerA(system);
     struct Case {
         std::string path;
         std::string expected;
@@ -217,7 +220,7 @@ TEST(ExpandPlaceholders, TakesTheFoldersOfTheRunAndTheSystem)
         {"TARGETDIR\\WINDIR\\a.txt", runContext.installDir + "\\WINDIR\\a.txt"},
         {"WINDIR\\win.ini", std::string(windows) + "\\win.ini"},
         {"WINFONTSDIR\\x.ttf", std::string(windows) + "\\Fonts\\x.ttf"},
-        {"WINSYSTEMDIR\\a.dll", GetSystemFolder() + "\\a.dll"},
+        {"WINSYSTEMDIR\\a.dll", std::string(system) + "\\a.dll"},
         {"D:\\as written.txt", "D:\\as written.txt"},
     };
     for (const Case& c : cases) {
