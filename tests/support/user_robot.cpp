@@ -109,16 +109,23 @@ const SystemIcon kSystemIcons[] = {
     {IDI_QUESTION, BoxIcon::Question},
 };
 
-// Draws `icon` as a Static control of `width` x `height` draws it over a background of `fill`.
-bool RenderIcon(HICON icon, int width, int height, const unsigned char* fill, Picture* out)
+// The format of a Picture: 24-bit rows, top-down.
+BITMAPINFO PictureBitmapInfo(int width, int height)
 {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows, as a Picture holds them
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// Draws `icon` as a Static control of `width` x `height` draws it over a background of `fill`.
+bool RenderIcon(HICON icon, int width, int height, const unsigned char* fill, Picture* out)
+{
+    const BITMAPINFO info = PictureBitmapInfo(width, height);
     WindowDc screen(nullptr);
     UniqueMemoryDc dc(CreateCompatibleDC(screen.get()));
     void* bits = nullptr;
@@ -401,19 +408,21 @@ std::string EncodeBmp(const Picture& picture)
     return bmp;
 }
 
+RobotOptions OwnProcessBoxes(const std::string& pictureFolder)
+{
+    RobotOptions options;
+    options.processes = {GetCurrentProcessId()};
+    options.pictureFolder = pictureFolder;
+    return options;
+}
+
 bool CaptureWindow(HWND window, Picture* picture)
 {
     RECT rect = {};
     if (!IsWindow(window) || !GetWindowRect(window, &rect)) return false;
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = PictureBitmapInfo(width, height);
     // From the screen, not PrintWindow: Wine's PrintWindow paints neither the frame nor the
     // controls, and the bench's one virtual desktop keeps every window on the screen.
     WindowDc screen(nullptr);

@@ -61,6 +61,10 @@ struct Picture {
 };
 
 // Every member may be called from any thread; the robot thread records under a lock.
+// Options for a robot that answers the boxes of the calling process itself, with pictures in
+// `pictureFolder` (a Windows path; empty: no pictures).
+RobotOptions OwnProcessBoxes(const std::string& pictureFolder = std::string());
+
 class UserRobot {
 public:
     // Starts the robot thread at once.

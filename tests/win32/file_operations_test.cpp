@@ -72,13 +72,6 @@ private:
     std::string saved_;
 };
 
-RobotOptions OwnBoxes()
-{
-    RobotOptions options;
-    options.processes = {GetCurrentProcessId()};
-    return options;
-}
-
 std::string Trimmed(const std::string& text)
 {
     const size_t first = text.find_first_not_of(" \r\n");
@@ -180,7 +173,7 @@ bool AppearsWithin(const std::string& path, DWORD ms)
 TEST(ClearFileAttributes, MakesFilesAndFoldersNormal)
 {
     LogFolder log;
-    UserRobot robot(OwnBoxes());
+    UserRobot robot(OwnProcessBoxes());
     TempFolder folder;
     struct Case {
         std::string path;
@@ -220,7 +213,7 @@ TEST(ClearFileAttributes, AMissingPathShowsTheSystemErrorAndIsLogged)
     };
     std::string expectedLog;
     for (const Case& c : cases) {
-        UserRobot robot(OwnBoxes());
+        UserRobot robot(OwnProcessBoxes());
         EXPECT_FALSE(ClearFileAttributes(c.path)) << c.path;
         std::vector<SeenBox> seen = robot.Seen();
         ASSERT_EQ(seen.size(), 1u) << c.path;
@@ -451,7 +444,7 @@ TEST(RunAndWait, WaitsForTheProgramToEnd)
 
 TEST(ShellRunAndWait, WaitsOnlyWhenAsked)
 {
-    UserRobot robot(OwnBoxes());
+    UserRobot robot(OwnProcessBoxes());
     TempFolder folder;
     const std::string waited = folder / "waited for.txt";
     EXPECT_TRUE(ShellRunAndWait(Quoted(ChildProgram()), "wait 1500 " + Quoted(waited), true, true));
@@ -486,7 +479,7 @@ TEST(ShellRunAndWait, FailuresShowABoxOnlyWhenAsked)
     };
     for (const Case& c : cases) {
         if (!wine && c.file[0] == 'Z') continue;
-        UserRobot robot(OwnBoxes());
+        UserRobot robot(OwnProcessBoxes());
         EXPECT_EQ(ShellRunAndWait(c.file, "", c.showErrors, c.wait), c.answer) << c.file << " " << c.showErrors;
         std::vector<SeenBox> seen = robot.Seen();
         if (c.box == nullptr) {

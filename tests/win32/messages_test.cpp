@@ -20,16 +20,8 @@ protected:
     void SetUp() override { runContext.language = &texts_; }
     void TearDown() override { runContext.language = nullptr; }
 
-    static RobotOptions OwnBoxes()
-    {
-        RobotOptions options;
-        options.processes = {GetCurrentProcessId()};
-        options.pictureFolder = WindowsPathOfHostFile(TEST_PICTURES_DIR);
-        return options;
-    }
-
     LanguageRes texts_;
-    UserRobot robot_{OwnBoxes()};
+    UserRobot robot_{OwnProcessBoxes(WindowsPathOfHostFile(TEST_PICTURES_DIR))};
 };
 
 TEST_F(MessagesTest, TheCodeDecidesTheIcon)

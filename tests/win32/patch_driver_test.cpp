@@ -77,14 +77,6 @@ std::string Descriptor(const std::string& newVersion, const std::string& more = 
            "\r\njava_version=1.5.0_04\r\n[resource]\r\nresource_num=0\r\n[delfile]\r\ndelfile_num=0\r\n" + more;
 }
 
-RobotOptions OwnBoxes()
-{
-    RobotOptions options;
-    options.processes = {GetCurrentProcessId()};
-    options.pictureFolder = WindowsPathOfHostFile(TEST_PICTURES_DIR);
-    return options;
-}
-
 class PatchDriverTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -94,7 +86,7 @@ protected:
     }
     void TearDown() override { SetPauseHook(nullptr); }
 
-    UserRobot robot_{OwnBoxes()};
+    UserRobot robot_{OwnProcessBoxes(WindowsPathOfHostFile(TEST_PICTURES_DIR))};
 };
 
 TEST_F(PatchDriverTest, AnEmptyUpgradeRunsEveryStepAndRecordsTheNewVersion)

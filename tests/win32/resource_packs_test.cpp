@@ -42,14 +42,6 @@ std::string Bytes(size_t size, unsigned seed)
     return bytes;
 }
 
-RobotOptions OwnBoxes()
-{
-    RobotOptions options;
-    options.processes = {GetCurrentProcessId()};
-    options.pictureFolder = WindowsPathOfHostFile(TEST_PICTURES_DIR);
-    return options;
-}
-
 class ResourcePackTest : public ::testing::Test {
 protected:
     // Runs the two resource steps of a patch run as the driver does.
@@ -63,7 +55,7 @@ protected:
         robot_.WaitForBoxes(expected, 5000);
         return robot_.Seen();
     }
-    UserRobot robot_{OwnBoxes()};
+    UserRobot robot_{OwnProcessBoxes(WindowsPathOfHostFile(TEST_PICTURES_DIR))};
 };
 
 TEST_F(ResourcePackTest, AFolderEntryLandsBelowItsTargetWithItsRelativePaths)
