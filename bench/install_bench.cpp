@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/win/unique_resource.h"
-#include "patch/patch_job.h"
+#include "patch/steps/patch_job.h"
 #include "patch/run_context.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/suite_fixture.h"
@@ -84,9 +84,10 @@ int main(int argc, char** argv)
 
     SuiteFixture suite;
     TempFolder pack;
-    runContext.installDir = suite.installDir();
-    runContext.programFolder = pack.path();
-    runContext.javaHome = suite.installDir() + "\\Jre";
+    RunContext context;
+    context.installDir = suite.installDir();
+    context.programFolder = pack.path();
+    context.javaHome = suite.installDir() + "\\Jre";
 
     // The pack folder as the launcher leaves it; copying it in also warms the file cache for both
     // contenders alike.
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
         const bool engineFirst = round % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == engineFirst) {
-                PatchJob job;
+                PatchJob job(context);
                 job.ParseResourceSection();
                 const LARGE_INTEGER start = Now();
                 const bool ok = job.InstallResources();
@@ -131,11 +132,11 @@ int main(int argc, char** argv)
 
     const int entries = 5000;
     WriteDescriptor(pack / "patch.ini", entries);
-    PatchJob job;
+    PatchJob job(context);
     const LARGE_INTEGER start = Now();
     job.ParseResourceSection();
     const double parse = Seconds(start, Now());
     std::printf("ParseResourceSection of %d entries: %.3f s, %zu pairs (target: under 1 s)\n", entries, parse,
-                job.resourceList.size() / 2);
+                job.resourceList().size() / 2);
     return (ratio <= 1.3 && parse < 1.0) ? 0 : 3;
 }

@@ -6,16 +6,21 @@
 
 namespace {
 
-std::string VersionKey(const char* key)
+std::string VersionKey(const RunContext& context, const char* key)
 {
-    IniFile descriptor(runContext.programFolder + "\\patch.ini", IsAnsiLeadByte);
+    IniFile descriptor(DescriptorPath(context), IsAnsiLeadByte);
     return descriptor.GetFileString("version", key, "0");
 }
 
 }  // namespace
 
-std::string GetNewVersion() { return VersionKey("new_tvo_version"); }
-std::string GetAllowedVersions() { return VersionKey("allowed_version"); }
-std::string GetTryVersions() { return VersionKey("try_version"); }
-std::string GetJavaVersion() { return VersionKey("java_version"); }
-std::string GetProgramVersion() { return VersionKey("program_version"); }
+std::string DescriptorPath(const RunContext& context)
+{
+    return context.programFolder + "\\patch.ini";
+}
+
+std::string GetNewVersion(const RunContext& context) { return VersionKey(context, "new_tvo_version"); }
+std::string GetAllowedVersions(const RunContext& context) { return VersionKey(context, "allowed_version"); }
+std::string GetTryVersions(const RunContext& context) { return VersionKey(context, "try_version"); }
+std::string GetJavaVersion(const RunContext& context) { return VersionKey(context, "java_version"); }
+std::string GetProgramVersion(const RunContext& context) { return VersionKey(context, "program_version"); }

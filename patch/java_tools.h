@@ -9,14 +9,17 @@
 //   suite's main jar;
 // - "unpack200 <packed> <jar>" leaves the expanded jar at the jar path when it ends.
 
-// The runtime folder: the suite's own "\Jre" when it has one, else the registered home of Java
-// 1.4.2_04 when the descriptor asks for exactly that version, else none ("0").
-inline constexpr const char kJavaRuntimeKey[] = "SOFTWARE\\JavaSoft\\Java Runtime Environment\\";
-inline constexpr const char kJavaHomeRegistryValue[] = "JavaHome";
-inline constexpr const char kRegisteredJavaVersion[] = "1.4.2_04";
+#include <string>
+
+struct RunContext;
 
 // The jar tool: below the runtime folder, else the one shipped in the pack folder.
 inline constexpr const char kRuntimeJarTool[] = "\\bin\\jar.exe";
 inline constexpr const char kPackJarTool[] = "\\jar.exe";
 // The unpack tool is always the suite's own runtime's, below the install folder.
 inline constexpr const char kUnpackTool[] = "\\Jre\\bin\\unpack200.exe";
+
+// Expands the packed archive `packed` into the jar `jar` with the suite's own unpack tool
+// (installDir\Jre\bin\unpack200.exe). False, with "File %s does not exists" in the log, when the
+// suite has no such tool; otherwise whether the tool could be run.
+bool RunUnpack(const RunContext& context, const std::string& packed, const std::string& jar);

@@ -3,12 +3,12 @@
 #include "common/ini/ini_file.h"
 #include "common/text/format.h"
 #include "common/win/ansi.h"
+#include "common/suite/installed_suite.h"
+#include "common/win/file_tree.h"
 #include "patch/descriptor_versions.h"
-#include "patch/installed_suite.h"
 #include "patch/language_choice.h"
 #include "patch/patch_log.h"
 #include "patch/run_context.h"
-#include "patch/system_queries.h"
 
 namespace {
 
@@ -24,13 +24,13 @@ LanguageRes::LanguageRes(std::string code) : code_(std::move(code)) {}
 
 LanguageRes::~LanguageRes() = default;
 
-bool LanguageRes::Load()
+bool LanguageRes::Load(const RunContext& context)
 {
-    programVersion_ = GetProgramVersion();
+    programVersion_ = GetProgramVersion(context);
     jarFileName_ = kMainJar;
-    const std::string file = FormatText("%s\\patchlang.%s.ini", runContext.programFolder.c_str(), code_.c_str());
+    const std::string file = FormatText("%s\\patchlang.%s.ini", context.programFolder.c_str(), code_.c_str());
     if (!FileExists(file)) {
-        WriteLog(FormatText("Language resource file: %s does not find!", file.c_str()));
+        WriteLog(context, FormatText("Language resource file: %s does not find!", file.c_str()));
         return false;
     }
     IniFile texts(file, IsAnsiLeadByte);
@@ -52,13 +52,7 @@ void LanguageRes::SetText(int code, std::string text)
     if (code == kCaptionCode) caption_ = texts_[code];
 }
 
-const std::string& LanguageText(int code)
+std::string ChooseLanguage(const RunContext& context)
 {
-    static const std::string kNone;
-    return runContext.language != nullptr ? runContext.language->Text(code) : kNone;
-}
-
-std::string ChooseLanguage()
-{
-    return LanguageCodeForVersion(runContext.installedVersion);
+    return LanguageCodeForVersion(context.installedVersion);
 }

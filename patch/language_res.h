@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+struct RunContext;
+
 class LanguageRes {
 public:
     // Stores the language code; every text empty; touches no file.
@@ -14,10 +16,10 @@ public:
     LanguageRes(const LanguageRes&) = delete;
     LanguageRes& operator=(const LanguageRes&) = delete;
 
-    // Reads the texts from programFolder\patchlang.<code>.ini (section <code>) and the
+    // Reads the texts from the run's programFolder\patchlang.<code>.ini (section <code>) and the
     // descriptor's program_version. False, with "Language resource file: %s does not find!" in
     // the log, when the file is missing; a missing key leaves its text empty.
-    bool Load();
+    bool Load(const RunContext& context);
 
     // The text of key sz<code>; empty for a key that is missing or not one Patch reads.
     const std::string& Text(int code) const;
@@ -42,9 +44,5 @@ private:
     std::string jarFileName_;
 };
 
-// The text of message `code` in the run's language (runContext.language); empty before the
-// texts are loaded.
-const std::string& LanguageText(int code);
-
-// The language code for the installed suite (runContext's installedVersion).
-std::string ChooseLanguage();
+// The language code for the installed suite (the run's installedVersion).
+std::string ChooseLanguage(const RunContext& context);

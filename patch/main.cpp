@@ -8,7 +8,6 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     RestrictDllSearchToSystem32();
-    ComputeRunContext(GetProgramFolder());
-    PatchApp app;
+    PatchApp app(ComputeRunContext(GetProgramFolder()));
     return static_cast<int>(app.InitInstance(GetCommandLineA()));
 }

@@ -3,10 +3,14 @@
 #include <windows.h>
 
 #include "common/win/unique_resource.h"
-#include "patch/language_res.h"
 #include "patch/run_context.h"
 
-void ShowMessage(const std::string& text, int code)
+void ShowBox(const std::string& text, const std::string& caption, unsigned style)
+{
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | style);
+}
+
+void ShowMessage(const RunContext& context, const std::string& text, int code)
 {
     UINT icon = 0;
     if (code == 401 || code == 307) {
@@ -18,9 +22,12 @@ void ShowMessage(const std::string& text, int code)
     } else {
         return;
     }
-    const std::string caption = runContext.language != nullptr ? runContext.language->caption() : std::string();
-    // No owner: the worker thread shows its boxes while the dialog keeps running.
-    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | icon | MB_SETFOREGROUND);
+    ShowBox(text, context.Caption(), icon | MB_SETFOREGROUND);
+}
+
+void ShowMessage(const RunContext& context, int code)
+{
+    ShowMessage(context, context.Text(code), code);
 }
 
 void ShowSystemError()
@@ -31,5 +38,5 @@ void ShowSystemError()
                    nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
                    nullptr);
     UniqueLocalMemory owner(text);
-    MessageBoxA(nullptr, text != nullptr ? text : "", "Error", MB_OK | MB_ICONINFORMATION);
+    ShowBox(text != nullptr ? text : "", "Error", MB_ICONINFORMATION);
 }

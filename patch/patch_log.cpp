@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "common/suite/installed_suite.h"
 #include "common/version/log_rules.h"
 #include "common/version/log_writer.h"
-#include "patch/installed_suite.h"
 #include "patch/run_context.h"
 
 namespace {
@@ -18,15 +18,15 @@ LogTime SystemLocalTime()
 
 }  // namespace
 
-void WriteLog(const std::string& text)
+void WriteLog(const RunContext& context, const std::string& text)
 {
     // Before the suite's folder is known the path is "\patchlog.txt", the root of the current
     // drive: the entry goes there when that file can be written, and is lost otherwise.
-    AppendLogEntry(runContext.installDir + kPatchLog, text);
+    AppendLogEntry(context.installDir + kPatchLog, text);
 }
 
-void WriteRunHeader(LogClock clock)
+void WriteRunHeader(const RunContext& context, LogClock clock)
 {
     const LogTime t = clock != nullptr ? clock() : SystemLocalTime();
-    WriteLog(RunHeaderText(t.year, t.month, t.day, t.hour, t.minute, t.second));
+    WriteLog(context, RunHeaderText(t.year, t.month, t.day, t.hour, t.minute, t.second));
 }

@@ -6,8 +6,11 @@
 
 #include <string>
 
-// Appends `text` and CR LF to installDir\patchlog.txt, creating the file when it is missing.
-void WriteLog(const std::string& text);
+struct RunContext;
+
+// Appends `text` and CR LF to the run's installDir\patchlog.txt, creating the file when it is
+// missing.
+void WriteLog(const RunContext& context, const std::string& text);
 
 // The local time a run header is stamped with.
 struct LogTime {
@@ -17,4 +20,4 @@ using LogClock = LogTime (*)();
 
 // Writes the dated header that opens every run: two empty lines, the header line with the
 // local time, one empty line. `clock` is the system's local time unless a test fixes it.
-void WriteRunHeader(LogClock clock = nullptr);
+void WriteRunHeader(const RunContext& context, LogClock clock = nullptr);

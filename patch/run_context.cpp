@@ -1,18 +1,38 @@
 #include "patch/run_context.h"
 
+#include "common/suite/installed_suite.h"
+#include "common/suite/product_registry.h"
+#include "common/win/file_tree.h"
 #include "patch/descriptor_versions.h"
-#include "patch/installed_suite.h"
-#include "patch/product_registry.h"
-#include "patch/system_queries.h"
 
-RunContext runContext;
+namespace {
 
-void ComputeRunContext(const std::string& programFolder)
+const std::string& NoText()
 {
-    runContext.programFolder = programFolder;
-    runContext.installDir = ReadProductValue(kInstallDirValue);
-    runContext.installedVersion = ReadProductValue(kVersionValue);
-    runContext.hasPrivateJre = FileExists(runContext.installDir + kPrivateJavaw);
-    runContext.javaVersion = GetJavaVersion();
-    runContext.javaHome = ResolveJavaHome(runContext.hasPrivateJre);
+    static const std::string kNone;
+    return kNone;
+}
+
+}  // namespace
+
+const std::string& RunContext::Text(int code) const
+{
+    return language != nullptr ? language->Text(code) : NoText();
+}
+
+const std::string& RunContext::Caption() const
+{
+    return language != nullptr ? language->caption() : NoText();
+}
+
+RunContext ComputeRunContext(const std::string& programFolder)
+{
+    RunContext context;
+    context.programFolder = programFolder;
+    context.installDir = ReadProductValue(kInstallDirValue);
+    context.installedVersion = ReadProductValue(kVersionValue);
+    context.hasPrivateJre = FileExists(context.installDir + kPrivateJavaw);
+    context.javaVersion = GetJavaVersion(context);
+    context.javaHome = ResolveJavaHome(context.javaVersion, context.installDir, context.hasPrivateJre);
+    return context;
 }

@@ -1,52 +1,40 @@
 #include "patch/suite_processes.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
-#include "common/text/mbcs.h"
-#include "common/win/ansi.h"
-#include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
+#include "common/suite/installed_suite.h"
+#include "common/win/file_tree.h"
+#include "common/win/processes.h"
 #include "patch/patch_log.h"
 #include "patch/run_context.h"
-#include "patch/system_queries.h"
 
-namespace {
-
-// Upper case through the code page, so GBK characters in a file name stay whole.
-std::string Upper(std::string text)
-{
-    if (!text.empty()) CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
-
-}  // namespace
-
-bool IsSuiteRunning(const std::string& name)
+bool IsSuiteRunning(const RunContext& context, const std::string& name)
 {
     // Resource packs change no program file, so they install while the suite runs.
-    if (runContext.resourcePackMode == 1) return false;
+    if (context.resourcePackMode == 1) return false;
     return IsProcessRunning(name);
 }
 
-bool IsProcessRunning(const std::string& name)
+bool SuiteRuns(const RunContext& context)
 {
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return false;
-    const std::string wanted = Upper(name);
-    PROCESSENTRY32 process = {};
-    process.dwSize = sizeof process;
-    for (BOOL more = Process32First(snapshot.get(), &process); more; more = Process32Next(snapshot.get(), &process)) {
-        // Compared character by character, so no match starts inside a GBK character of a name.
-        if (ContainsText(Upper(process.szExeFile), wanted, IsAnsiLeadByte)) return true;
+    for (const char* program : kSuitePrograms) {
+        if (IsSuiteRunning(context, program)) return true;
     }
     return false;
 }
 
-bool RemoveUpgradeMarker()
+bool DocumentProgramRuns()
 {
-    const std::string marker = runContext.installDir + kUpgradeMarker;
+    for (const char* program : kDocumentPrograms) {
+        if (IsProcessRunning(program)) return true;
+    }
+    return false;
+}
+
+bool RemoveUpgradeMarker(const RunContext& context)
+{
+    const std::string marker = context.installDir + kUpgradeMarker;
     if (!FileExists(marker)) return false;
-    if (!DeleteFileA(marker.c_str())) WriteLog("Delete OnUpgrade.ini file failed after doing patch.");
+    if (!DeleteFileA(marker.c_str())) WriteLog(context, "Delete OnUpgrade.ini file failed after doing patch.");
     return true;
 }

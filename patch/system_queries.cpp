@@ -8,6 +8,7 @@
 #include "common/win/ansi.h"
 #include "common/win/unique_resource.h"
 #include "patch/command_line.h"
+#include "patch/messages.h"
 #include "patch/run_context.h"
 #include "patch/system_rules.h"
 
@@ -56,41 +57,20 @@ bool FetchFolder(FolderQuery query, std::string& folder)
 
 }  // namespace
 
-bool FileExists(const std::string& path)
-{
-    // A plain path names one entry, and asking for its attributes answers the same as a search
-    // at a fraction of the cost (a search opens and reads the folder). Wildcards, a trailing
-    // separator (which a search never finds), a bare drive and "." or ".." go through the search.
-    // A network name (\\server\share) answers attributes where a search finds nothing, so it is
-    // searched too.
-    const char last = path.empty() ? '\\' : path.back();
-    const bool network = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-    if (!network && path.find_first_of("*?") == std::string::npos && last != '\\' && last != '/' && last != ':' &&
-        last != '.') {
-        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-    }
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA(path.c_str(), &found));
-    return search.valid();
-}
-
 std::string GetProgramFolder()
 {
     return ProgramFolderFromCommandLine(GetCommandLineA(), IsAnsiLeadByte);
 }
 
-std::string GetSystemFolder()
+bool GetSystemFolder(std::string& folder)
 {
-    std::string folder;
     if (!FetchFolder(GetSystemDirectoryA, folder)) {
-        // Without the system folder no path of the patch can be trusted: stop before anything
-        // is changed.
-        MessageBoxA(nullptr, "Error:GetSystemDirectory Error, Abort!", ProgramName().c_str(), MB_OK | MB_ICONWARNING);
-        TerminateProcess(GetCurrentProcess(), 10);  // an exit code of its own, apart from start-up's ends
+        ShowBox("Error:GetSystemDirectory Error, Abort!", ProgramName(), MB_ICONWARNING);
+        return false;
     }
     // Lowered through the code page, so the second bytes of GBK characters keep their values.
     if (!folder.empty()) CharLowerBuffA(&folder[0], static_cast<DWORD>(folder.size()));
-    return folder;
+    return true;
 }
 
 std::string GetWindowsFolder()
@@ -159,26 +139,27 @@ bool HasInstallRights()
     return GetRightsLevel() == 3 || GetRightsLevel() == 2;
 }
 
-void ExpandPlaceholders(std::string& path)
+bool ExpandPlaceholders(const RunContext& context, std::string& path)
 {
     PlaceholderValues values;
     switch (FirstPlaceholderIn(path, IsAnsiLeadByte)) {
     case Placeholder::None:
-        return;
+        return true;
     case Placeholder::JavaHome:
-        values.javaHome = runContext.javaHome;
+        values.javaHome = context.javaHome;
         break;
     case Placeholder::TargetDir:
-        values.installDir = runContext.installDir;
+        values.installDir = context.installDir;
         break;
     case Placeholder::WinDir:
     case Placeholder::WinFontsDir:
         values.windowsFolder = GetWindowsFolder();
         break;
     case Placeholder::WinSystemDir:
-        // Asked only when needed: the query ends the process when the system cannot answer.
-        values.systemFolder = GetSystemFolder();
+        // Asked only when needed: a failed query stops the run.
+        if (!GetSystemFolder(values.systemFolder)) return false;
         break;
     }
     ExpandPlaceholdersWith(path, values, IsAnsiLeadByte);
+    return true;
 }

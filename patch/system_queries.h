@@ -4,17 +4,16 @@
 
 #include <string>
 
-// Whether a file search for `path` finds a file or folder. The path may hold wildcards; a
-// plain folder counts; a bare drive root ("C:\") is not found by a file search.
-bool FileExists(const std::string& path);
+struct RunContext;
 
 // The folder of Patch's own executable, without trailing backslash, taken from the process's
 // command line (a quoted program path ends at its closing quote).
 std::string GetProgramFolder();
 
-// The Windows system folder in lower case (double-byte aware). When the system cannot say,
-// shows "Error:GetSystemDirectory Error, Abort!" and ends the process: nothing can be patched.
-std::string GetSystemFolder();
+// Fills `folder` with the Windows system folder in lower case (double-byte aware). When the
+// system cannot say, shows "Error:GetSystemDirectory Error, Abort!" (captioned with the program's
+// name) and answers false: no path of the patch can then be trusted, and the caller stops.
+bool GetSystemFolder(std::string& folder);
 
 // The Windows folder as the system reports it.
 std::string GetWindowsFolder();
@@ -39,6 +38,7 @@ bool HasInstallRights();
 // Replaces, in `path`, every occurrence of the first placeholder found (in the order JAVA_HOME,
 // TARGETDIR, WINDIR, WINSYSTEMDIR, WINFONTSDIR) by its folder (javaHome and installDir of the run
 // context, the Windows folder, the system folder in lower case, the Windows folder's "\Fonts");
-// the others are left as written. Only the folder of the placeholder found is asked for, so the
-// system folder's query, which may end the process, runs only for WINSYSTEMDIR.
-void ExpandPlaceholders(std::string& path);
+// the others are left as written. Only the folder of the placeholder found is asked for. False,
+// after GetSystemFolder's box, when WINSYSTEMDIR is found and the system cannot name that folder;
+// the path is then unchanged.
+bool ExpandPlaceholders(const RunContext& context, std::string& path);

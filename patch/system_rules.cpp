@@ -19,20 +19,6 @@ constexpr PlaceholderText kPlaceholders[] = {
     {Placeholder::WinFontsDir, "WINFONTSDIR"},
 };
 
-// Position of `needle` in `text` at or after `from`, starting on a character boundary; npos when
-// there is none. The placeholders begin with capital letters, which are also valid second bytes
-// of GBK characters, so a byte search could match inside a Chinese folder name.
-size_t FindWhole(const std::string& text, const char* needle, LeadByteTest isLeadByte, size_t from)
-{
-    const size_t length = std::strlen(needle);
-    size_t i = 0;
-    while (i < text.size()) {
-        if (i >= from && text.compare(i, length, needle) == 0) return i;
-        i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    }
-    return std::string::npos;
-}
-
 const char* TextOf(Placeholder placeholder)
 {
     for (const PlaceholderText& p : kPlaceholders) {
@@ -93,7 +79,7 @@ int RightsLevelForPrivilegeCount(long count)
 Placeholder FirstPlaceholderIn(const std::string& path, LeadByteTest isLeadByte)
 {
     for (const PlaceholderText& p : kPlaceholders) {
-        if (FindWhole(path, p.text, isLeadByte, 0) != std::string::npos) return p.placeholder;
+        if (ContainsText(path, p.text, isLeadByte)) return p.placeholder;
     }
     return Placeholder::None;
 }
@@ -105,11 +91,13 @@ void ExpandPlaceholdersWith(std::string& path, const PlaceholderValues& values, 
     const char* text = TextOf(found);
     const size_t length = std::strlen(text);
     const std::string value = ValueOf(found, values);
-    // The search goes on after each inserted value, so a folder whose name holds the
+    // The placeholders begin with capital letters, which are also valid second bytes of GBK
+    // characters, so the search steps over whole characters and never matches inside a Chinese
+    // folder name. It goes on after each inserted value, so a folder whose name holds the
     // placeholder's text is kept as it is.
-    size_t at = FindWhole(path, text, isLeadByte, 0);
+    size_t at = FindText(path, text, isLeadByte);
     while (at != std::string::npos) {
         path.replace(at, length, value);
-        at = FindWhole(path, text, isLeadByte, at + value.size());
+        at = FindText(path, text, isLeadByte, at + value.size());
     }
 }

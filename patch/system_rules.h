@@ -34,8 +34,7 @@ enum class Placeholder {
 };
 
 // What the placeholders stand for. Only the value of the placeholder that is found is read, so
-// a caller may leave the others empty (the system folder in particular, whose query may end the
-// process).
+// a caller may leave the others empty (the system folder in particular, whose query may fail).
 struct PlaceholderValues {
     std::string javaHome;
     std::string installDir;

@@ -5,34 +5,9 @@
 
 #include <windows.h>
 
+#include "common/win/unique_resource.h"
+
 namespace {
-
-// Owns one file handle; the INI layer is the only user, so it stays this small.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-
-    // Answers whether the handle closed cleanly; a failed close can be the first
-    // report of a failed write.
-    bool Close()
-    {
-        if (!valid()) {
-            return true;
-        }
-        const BOOL closed = CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed != FALSE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // Reads until the end of the file, for a file that grew while it was read.
 bool AppendRest(HANDLE file, std::string& bytes)
@@ -70,7 +45,7 @@ bool ReadExpected(HANDLE file, std::string& bytes)
 }
 
 // The file's size when it is known and fits in memory at once, else 0 (the rest is
-// then read in chunks). GetFileSize, not GetFileSizeEx, so the Windows 95 family runs it.
+// then read in chunks).
 std::size_t ExpectedSize(HANDLE file)
 {
     DWORD high = 0;
@@ -118,29 +93,20 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 bool WriteTemporary(const char* temporary, const std::string& bytes)
 {
-    FileHandle file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         return false;
     }
     const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
-    return file.Close() && written;
+    // A failed close can be the first report of a failed write.
+    return file.close() && written;
 }
 
-// Moves the finished temporary over the target. The Windows 95 family has no
-// MoveFileExA; there the target is deleted first, which a read-only target refuses.
+// Moves the finished temporary over the target in one rename.
 bool MoveOver(const char* temporary, const std::string& path)
 {
-    if (MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return true;
-    }
-    if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) {
-        return false;
-    }
-    if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-        return false;
-    }
-    return MoveFileA(temporary, path.c_str()) != FALSE;
+    return MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 // The rename would replace a read-only file where the caller may write the folder
@@ -157,8 +123,8 @@ bool IsReadOnlyTarget(const std::string& path)
 bool ReadIniFileBytes(const std::string& path, std::string& bytes)
 {
     // Others may keep reading or writing the file meanwhile, as with fopen.
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) {
         return false;
     }

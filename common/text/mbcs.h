@@ -43,16 +43,24 @@ inline size_t FindLastDelimiter(std::string_view text, char delimiter, LeadByteT
     return last;
 }
 
+// Position of the first `part` in `text` at or after `from` that starts at a character
+// boundary; npos when there is none (an empty `part` is found at `from` itself when that is a
+// boundary).
+inline size_t FindText(std::string_view text, std::string_view part, LeadByteTest isLeadByte, size_t from = 0)
+{
+    size_t i = 0;
+    while (i <= text.size()) {
+        if (i >= from && text.compare(i, part.size(), part) == 0) return i;
+        if (i == text.size()) break;
+        i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
 // Whether `text` contains `part` starting at a character boundary.
 inline bool ContainsText(std::string_view text, std::string_view part, LeadByteTest isLeadByte)
 {
-    if (part.empty()) return true;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, part.size(), part) == 0) return true;
-        i += isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-    }
-    return false;
+    return FindText(text, part, isLeadByte) != std::string_view::npos;
 }
 
 // Replaces every occurrence of `from` in `text` by `to`, exact and case-sensitive. Only matches

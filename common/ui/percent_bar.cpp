@@ -1,5 +1,7 @@
 #include "common/ui/percent_bar.h"
 
+#include "common/ui/buffered_dc.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -175,38 +177,4 @@ void PercentBar::Paint()
         DrawClippedText(dc, shown, client, done, textOnBarColour_);
         DrawClippedText(dc, shown, client, rest, textOnBackColour_);
     }
-}
-
-BufferedDC::BufferedDC(HDC target) : target_(target)
-{
-    // A printer is drawn on directly: it does not flicker, and a page-sized bitmap would not fit.
-    if (target_ == nullptr || GetDeviceCaps(target_, TECHNOLOGY) == DT_RASPRINTER) return;
-    if (GetClipBox(target_, &area_) == ERROR) return;
-    int width = area_.right - area_.left;
-    int height = area_.bottom - area_.top;
-    // Nothing to copy back (an empty clip box), or no memory for the surface: the paint goes to
-    // the target as it is, which only risks a flicker.
-    if (width <= 0 || height <= 0) return;
-    UniqueMemoryDc memory(CreateCompatibleDC(target_));
-    UniqueGdiObject surface(CreateCompatibleBitmap(target_, width, height));
-    if (!memory || !surface) return;
-    HGDIOBJ previous = SelectObject(memory.get(), surface.get());
-    if (previous == nullptr || previous == HGDI_ERROR) return;
-    // Drawing uses the target's coordinates: the surface's top-left is the clip box's.
-    SetWindowOrgEx(memory.get(), area_.left, area_.top, nullptr);
-    memory_ = std::move(memory);
-    surface_ = std::move(surface);
-    previousBitmap_ = previous;
-    buffered_ = true;
-}
-
-BufferedDC::~BufferedDC()
-{
-    if (!buffered_) return;
-    BitBlt(target_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top,
-           memory_.get(), area_.left, area_.top, SRCCOPY);
-    // The surface is deselected before it is deleted, then the context goes.
-    SelectObject(memory_.get(), previousBitmap_);
-    surface_.reset();
-    memory_.reset();
 }

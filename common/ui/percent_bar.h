@@ -44,25 +44,3 @@ private:
     COLORREF textOnBackColour_;
     COLORREF textOnBarColour_;
 };
-
-// An off-screen surface for one paint: drawing goes to a memory context with the target's
-// coordinates, and destruction copies the target's clip box to the target in one piece. A
-// printer context is drawn on directly.
-class BufferedDC {
-public:
-    explicit BufferedDC(HDC target);
-    ~BufferedDC();
-    BufferedDC(const BufferedDC&) = delete;
-    BufferedDC& operator=(const BufferedDC&) = delete;
-
-    // The context to draw on.
-    HDC get() const { return buffered_ ? memory_.get() : target_; }
-
-private:
-    HDC target_;
-    UniqueMemoryDc memory_;
-    UniqueGdiObject surface_;
-    HGDIOBJ previousBitmap_ = nullptr;
-    RECT area_ = {};
-    bool buffered_ = false;
-};

@@ -9,7 +9,7 @@ struct GdiObjectTraits {
     using Value = HGDIOBJ;
     static Value Empty() noexcept { return nullptr; }
     static bool IsValid(Value v) noexcept { return v != nullptr; }
-    static void Close(Value v) noexcept { DeleteObject(v); }
+    static bool Close(Value v) noexcept { return DeleteObject(v) != FALSE; }
 };
 using UniqueGdiObject = UniqueResource<GdiObjectTraits>;
 
@@ -18,7 +18,7 @@ struct MemoryDcTraits {
     using Value = HDC;
     static Value Empty() noexcept { return nullptr; }
     static bool IsValid(Value v) noexcept { return v != nullptr; }
-    static void Close(Value v) noexcept { DeleteDC(v); }
+    static bool Close(Value v) noexcept { return DeleteDC(v) != FALSE; }
 };
 using UniqueMemoryDc = UniqueResource<MemoryDcTraits>;
 

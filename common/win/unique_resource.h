@@ -9,7 +9,7 @@
 #include <utility>
 
 // Traits: `Value` is the handle type, `Empty()` its empty value, `IsValid(v)` whether it must be
-// closed, `Close(v)` closes it.
+// closed, `Close(v)` closes it and answers whether the system did.
 template <typename Traits>
 class UniqueResource {
 public:
@@ -51,6 +51,16 @@ public:
         value_ = value;
     }
 
+    // Closes the held value now and answers whether the system closed it cleanly (true when
+    // nothing was held). A file's close can be the first report of a write that failed.
+    bool close() noexcept
+    {
+        if (!Traits::IsValid(value_)) return true;
+        const bool closed = Traits::Close(value_);
+        value_ = Traits::Empty();
+        return closed;
+    }
+
     // For out-parameters (RegOpenKeyEx and the like): closes what is held and answers the
     // address of the empty slot.
     Value* put() noexcept
@@ -68,7 +78,7 @@ struct HandleTraits {
     using Value = HANDLE;
     static Value Empty() noexcept { return nullptr; }
     static bool IsValid(Value v) noexcept { return v != nullptr && v != INVALID_HANDLE_VALUE; }
-    static void Close(Value v) noexcept { CloseHandle(v); }
+    static bool Close(Value v) noexcept { return CloseHandle(v) != FALSE; }
 };
 using UniqueHandle = UniqueResource<HandleTraits>;
 
@@ -77,7 +87,7 @@ struct FindHandleTraits {
     using Value = HANDLE;
     static Value Empty() noexcept { return INVALID_HANDLE_VALUE; }
     static bool IsValid(Value v) noexcept { return v != nullptr && v != INVALID_HANDLE_VALUE; }
-    static void Close(Value v) noexcept { FindClose(v); }
+    static bool Close(Value v) noexcept { return FindClose(v) != FALSE; }
 };
 using UniqueFindHandle = UniqueResource<FindHandleTraits>;
 
@@ -86,7 +96,7 @@ struct HKeyTraits {
     using Value = HKEY;
     static Value Empty() noexcept { return nullptr; }
     static bool IsValid(Value v) noexcept { return v != nullptr; }
-    static void Close(Value v) noexcept { RegCloseKey(v); }
+    static bool Close(Value v) noexcept { return RegCloseKey(v) == ERROR_SUCCESS; }
 };
 using UniqueHKey = UniqueResource<HKeyTraits>;
 
@@ -95,6 +105,48 @@ struct LocalMemoryTraits {
     using Value = HLOCAL;
     static Value Empty() noexcept { return nullptr; }
     static bool IsValid(Value v) noexcept { return v != nullptr; }
-    static void Close(Value v) noexcept { LocalFree(v); }
+    static bool Close(Value v) noexcept { return LocalFree(v) == nullptr; }
 };
 using UniqueLocalMemory = UniqueResource<LocalMemoryTraits>;
+
+// Libraries loaded with LoadLibrary, freed with FreeLibrary. GetModuleHandle's answers are not
+// loaded by the caller and are never held by an owner.
+struct ModuleTraits {
+    using Value = HMODULE;
+    static Value Empty() noexcept { return nullptr; }
+    static bool IsValid(Value v) noexcept { return v != nullptr; }
+    static bool Close(Value v) noexcept { return FreeLibrary(v) != FALSE; }
+};
+using UniqueModule = UniqueResource<ModuleTraits>;
+
+// The two handles and the ids CreateProcess hands out together. Both handles are closed when the
+// owner goes; the ids stay readable after the process has ended.
+class UniqueProcessInformation {
+public:
+    UniqueProcessInformation() noexcept = default;
+    explicit UniqueProcessInformation(const PROCESS_INFORMATION& started) noexcept
+        : process_(started.hProcess), thread_(started.hThread), processId_(started.dwProcessId),
+          threadId_(started.dwThreadId)
+    {
+    }
+
+    HANDLE process() const noexcept { return process_.get(); }
+    HANDLE thread() const noexcept { return thread_.get(); }
+    DWORD processId() const noexcept { return processId_; }
+    DWORD threadId() const noexcept { return threadId_; }
+    bool valid() const noexcept { return process_.valid(); }
+    explicit operator bool() const noexcept { return valid(); }
+
+    // Closes both handles; the last-error value survives.
+    void reset() noexcept
+    {
+        thread_.reset();
+        process_.reset();
+    }
+
+private:
+    UniqueHandle process_;
+    UniqueHandle thread_;
+    DWORD processId_ = 0;
+    DWORD threadId_ = 0;
+};

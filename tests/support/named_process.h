@@ -3,22 +3,22 @@
 // "TAVO_WRITER.EXE"): a copy of the child program that waits. Ended, and waited for, when the
 // object goes.
 
+#include <memory>
 #include <string>
 
-#include "common/win/unique_resource.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 class NamedProcess {
 public:
     // Copies `childProgram` (a Windows path) into `folder` as `fileName` and starts it.
     NamedProcess(const TempFolder& folder, const std::string& fileName, const std::string& childProgram);
-    ~NamedProcess() { End(); }
     NamedProcess(const NamedProcess&) = delete;
     NamedProcess& operator=(const NamedProcess&) = delete;
 
-    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
-    void End();
+    bool running() const { return child_ && child_->running(); }
+    void End() { child_.reset(); }
 
 private:
-    UniqueHandle process_;
+    std::unique_ptr<ChildProcess> child_;
 };

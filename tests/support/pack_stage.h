@@ -1,13 +1,14 @@
 #pragma once
 // The stage of one patch run in a test: a pack folder as the launcher leaves it (patch.ini and a
-// resource tree, in a path with a blank and Chinese characters) and an installed suite, with the
-// run context pointing at both and the language texts set. The run context is reset when the
-// stage goes.
+// resource tree, in a path with a blank and Chinese characters), an installed suite, and a run
+// context of its own pointing at both, with the language texts set. A test changes the context
+// as start-up would (the run mode, the Java runtime) before it hands it to the code under test.
 
 #include <memory>
 #include <string>
 
 #include "patch/language_res.h"
+#include "patch/run_context.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -17,9 +18,12 @@ inline constexpr char kTestCaption[] = "\xb2\xe2\xca\xd4 Patch";  // "测试 Pat
 class PackStage {
 public:
     explicit PackStage(const std::string& descriptor, const SuiteOptions& suite = SuiteOptions());
-    ~PackStage();
     PackStage(const PackStage&) = delete;
     PackStage& operator=(const PackStage&) = delete;
+
+    // The run context of the stage; the suite values are those of the stage's installation.
+    RunContext& context() { return context_; }
+    const RunContext& context() const { return context_; }
 
     const std::string& folder() const { return pack_.path(); }
     const std::string& installDir() const { return suite_.installDir(); }
@@ -34,7 +38,12 @@ private:
     SuiteFixture suite_;
     TempFolder pack_;
     std::unique_ptr<LanguageRes> texts_;
+    RunContext context_;
 };
+
+// A descriptor for the installed test suite with no resource and no deletion entry, bringing
+// `newVersion` ("0": a resource pack), with `more` sections after it.
+std::string EmptyRunDescriptor(const std::string& newVersion, const std::string& more = "");
 
 // The text a stage shows for message `code`: "msg<code>".
 std::string StageText(int code);

@@ -1,7 +1,7 @@
 #include "tests/support/suite_fixture.h"
 
 #include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
+#include "common/suite/installed_suite.h"
 #include "patch/java_tools.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"

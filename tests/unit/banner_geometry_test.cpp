@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "patch/banner_geometry.h"
+#include "patch/ui/banner_geometry.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/buffered_dc.h"
 #include "common/ui/font_label.h"
 #include "common/ui/percent_bar.h"
 #include "common/ui/round_button.h"

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "common/win/unique_resource.h"
+#include "common/win/file_tree.h"
+#include "common/win/processes.h"
 #include "patch/file_operations.h"
+#include "patch/java_tools.h"
 #include "patch/run_context.h"
-#include "patch/system_queries.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_robot.h"
@@ -58,18 +60,17 @@ void MakeTree(const std::string& root, const std::vector<std::string>& entries)
     }
 }
 
-// Sends the log, and the suite's unpack tool, to a folder of the test's own, and puts the run
-// context back afterwards.
+// A run context whose log, and the suite's unpack tool, lie in a folder of the test's own.
 class LogFolder {
 public:
-    LogFolder() : saved_(runContext.installDir) { runContext.installDir = folder_.path(); }
-    ~LogFolder() { runContext.installDir = saved_; }
+    LogFolder() { context_.installDir = folder_.path(); }
+    const RunContext& context() const { return context_; }
     const std::string& path() const { return folder_.path(); }
     std::string Log() const { return ReadFileBytes(folder_ / "patchlog.txt"); }
 
 private:
     TempFolder folder_;
-    std::string saved_;
+    RunContext context_;
 };
 
 std::string Trimmed(const std::string& text)
@@ -189,7 +190,7 @@ TEST(ClearFileAttributes, MakesFilesAndFoldersNormal)
     for (const Case& c : cases) {
         ASSERT_TRUE(c.folder ? CreateFolders(c.path) : WriteFileBytes(c.path, "x")) << c.path;
         ASSERT_TRUE(SetFileAttributesA(c.path.c_str(), c.attributes)) << c.path;
-        EXPECT_TRUE(ClearFileAttributes(c.path)) << c.path;
+        EXPECT_TRUE(ClearFileAttributes(log.context(), c.path)) << c.path;
         const DWORD after = GetFileAttributesA(c.path.c_str());
         EXPECT_EQ(after & kept, 0u) << c.path;
         EXPECT_EQ((after & FILE_ATTRIBUTE_DIRECTORY) != 0, c.folder) << c.path;
@@ -214,7 +215,7 @@ TEST(ClearFileAttributes, AMissingPathShowsTheSystemErrorAndIsLogged)
     std::string expectedLog;
     for (const Case& c : cases) {
         UserRobot robot(OwnProcessBoxes());
-        EXPECT_FALSE(ClearFileAttributes(c.path)) << c.path;
+        EXPECT_FALSE(ClearFileAttributes(log.context(), c.path)) << c.path;
         std::vector<SeenBox> seen = robot.Seen();
         ASSERT_EQ(seen.size(), 1u) << c.path;
         EXPECT_EQ(seen[0].caption, "Error");
@@ -248,14 +249,14 @@ TEST(DeleteFolderContents, EmptiesTheTreeAndKeepsTheFolder)
     }
     ASSERT_TRUE(SetFileAttributesA((folder / "hidden folder").c_str(), FILE_ATTRIBUTE_HIDDEN));
 
-    EXPECT_TRUE(DeleteFolderContents(folder.path()));
+    EXPECT_TRUE(DeleteFolderContents(log.context(), folder.path()));
     EXPECT_TRUE(Exists(folder.path()));
     EXPECT_EQ(SearchOrder(folder.path()), std::vector<std::string>());
     EXPECT_EQ(log.Log(), "");
 
     // Nothing found, nothing to fail: an empty or missing folder answers true.
-    EXPECT_TRUE(DeleteFolderContents(folder.path()));
-    EXPECT_TRUE(DeleteFolderContents(folder / "no such folder"));
+    EXPECT_TRUE(DeleteFolderContents(log.context(), folder.path()));
+    EXPECT_TRUE(DeleteFolderContents(log.context(), folder / "no such folder"));
     EXPECT_EQ(log.Log(), "");
 }
 
@@ -280,7 +281,7 @@ TEST(DeleteFolderContents, StopsAtAFileHeldOpenWithoutSharing)
         ASSERT_TRUE(holder.valid()) << locked;
         const std::vector<std::string> order = SearchOrder(folder.path());
 
-        EXPECT_FALSE(DeleteFolderContents(folder.path())) << c.locked;
+        EXPECT_FALSE(DeleteFolderContents(log.context(), folder.path())) << c.locked;
         EXPECT_EQ(log.Log(), "Delete file section failed, file: " + locked + "\r\n");
         EXPECT_TRUE(Exists(locked));
         // Entries the search listed before the failing one are gone; it and those after it stay.
@@ -306,7 +307,7 @@ TEST(DeleteFolderContents, RemovesALinkWithoutEnteringIt)
     HostFolderLink made(target, link);
     if (!made.made()) GTEST_SKIP() << "no symbolic link could be made on this machine";
 
-    const bool answer = DeleteFolderContents(folder.path());
+    const bool answer = DeleteFolderContents(log.context(), folder.path());
 
     // What the link points to is left exactly as it was: files, empty folder, attributes.
     EXPECT_EQ(ReadFileBytes(target + "\\keep.txt"), "kept\\keep.txt");
@@ -387,13 +388,13 @@ TEST(CreateFolderChain, CreatesEveryMissingFolder)
     TempFolder folder;
     ASSERT_TRUE(CreateFolders(folder / "x"));
     const std::string chain = folder / (std::string("x\\y y\\") + kGbkFolder + "\\z");
-    EXPECT_TRUE(CreateFolderChain(chain));
+    EXPECT_TRUE(CreateFolderChain(log.context(), chain));
     EXPECT_TRUE(GetFileAttributesA((folder / "x\\y y").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(GetFileAttributesA(chain.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(Exists(chain));
     // Existing already: nothing to do.
-    EXPECT_TRUE(CreateFolderChain(chain));
-    EXPECT_TRUE(CreateFolderChain(folder.path()));
+    EXPECT_TRUE(CreateFolderChain(log.context(), chain));
+    EXPECT_TRUE(CreateFolderChain(log.context(), folder.path()));
     EXPECT_EQ(log.Log(), "");
 }
 
@@ -403,7 +404,7 @@ TEST(CreateFolderChain, ASecondByteOfBackslashIsNoSeparator)
     TempFolder folder;
     // GBK 0x955C: a character whose second byte has the value of a backslash.
     const std::string name = "\x95\\";
-    EXPECT_TRUE(CreateFolderChain(folder / (name + "\\z")));
+    EXPECT_TRUE(CreateFolderChain(log.context(), folder / (name + "\\z")));
     EXPECT_EQ(SearchOrder(folder.path()), std::vector<std::string>{name});
     EXPECT_EQ(SearchOrder(folder / name), std::vector<std::string>{"z"});
     EXPECT_EQ(log.Log(), "");
@@ -425,7 +426,7 @@ TEST(CreateFolderChain, LogsTheFolderThatCannotBeMade)
     };
     for (const Case& c : cases) {
         LogFolder log;
-        EXPECT_FALSE(CreateFolderChain(c.path)) << c.path;
+        EXPECT_FALSE(CreateFolderChain(log.context(), c.path)) << c.path;
         EXPECT_EQ(log.Log(), "Create Directory " + c.failing + " failed, error code: " + std::to_string(c.error) + "\r\n");
     }
     EXPECT_TRUE(Exists(folder / "new"));
@@ -498,7 +499,7 @@ TEST(RunUnpack, WithoutTheSuitesRuntimeNothingRuns)
     LogFolder suite;
     TempFolder folder;
     ASSERT_TRUE(WriteFileBytes(folder / "a.pack.gz", "packed"));
-    EXPECT_FALSE(RunUnpack(folder / "a.pack.gz", folder / "a.jar"));
+    EXPECT_FALSE(RunUnpack(suite.context(), folder / "a.pack.gz", folder / "a.jar"));
     EXPECT_EQ(suite.Log(), "File " + suite.path() + "\\Jre\\bin\\unpack200.exe does not exists\r\n");
     EXPECT_FALSE(Exists(folder / "a.jar"));
 }
@@ -514,7 +515,7 @@ TEST(RunUnpack, RunsTheSuitesToolOnBothPathsAndWaits)
     ASSERT_TRUE(CreateFolders(folder / kGbkFolder));
     ASSERT_TRUE(WriteFileBytes(packed, "packed bytes"));
 
-    EXPECT_TRUE(RunUnpack(packed, jar));
+    EXPECT_TRUE(RunUnpack(suite.context(), packed, jar));
     // The stand-in copies its first argument to its second: both arrived whole, and the call
     // returned only when the tool had ended.
     EXPECT_EQ(ReadFileBytes(jar), "packed bytes");

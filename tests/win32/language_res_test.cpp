@@ -12,18 +12,14 @@ class LanguageResTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runContext.programFolder = pack_.path();
-        runContext.installDir = suite_.path();
-    }
-    void TearDown() override
-    {
-        runContext.programFolder.clear();
-        runContext.installDir.clear();
+        context_.programFolder = pack_.path();
+        context_.installDir = suite_.path();
     }
     std::string LanguageFile(const std::string& code) const { return pack_ / ("patchlang." + code + ".ini"); }
 
     TempFolder pack_;
     TempFolder suite_;
+    RunContext context_;
 };
 
 TEST_F(LanguageResTest, ReadsTheTextsOfItsSection)
@@ -36,7 +32,7 @@ TEST_F(LanguageResTest, ReadsTheTextsOfItsSection)
                                "[FRE]\r\nsz401=autre\r\n"));
     ASSERT_TRUE(WriteFileBytes(pack_ / "patch.ini", "[version]\r\nprogram_version=1.31\r\n"));
     LanguageRes texts("zh_CN");
-    ASSERT_TRUE(texts.Load());
+    ASSERT_TRUE(texts.Load(context_));
     EXPECT_EQ(texts.caption(), "\xf6\xab\xcd\xa9Office \xb8\xf6\xc8\xcb\xb0\xe6");
     EXPECT_EQ(texts.Text(301), texts.caption());
     EXPECT_EQ(texts.Text(205), "first");
@@ -50,7 +46,7 @@ TEST_F(LanguageResTest, AFileWithoutItsSectionLoadsEmptyTexts)
 {
     ASSERT_TRUE(WriteFileBytes(LanguageFile("FRE"), "[zh_CN]\r\nsz301=x\r\n"));
     LanguageRes texts("FRE");
-    EXPECT_TRUE(texts.Load());
+    EXPECT_TRUE(texts.Load(context_));
     EXPECT_EQ(texts.caption(), "");
     EXPECT_EQ(texts.programVersion(), "0");  // no patch.ini in the pack folder
 }
@@ -58,7 +54,7 @@ TEST_F(LanguageResTest, AFileWithoutItsSectionLoadsEmptyTexts)
 TEST_F(LanguageResTest, AMissingFileIsLogged)
 {
     LanguageRes texts("ja");
-    EXPECT_FALSE(texts.Load());
+    EXPECT_FALSE(texts.Load(context_));
     EXPECT_EQ(ReadFileBytes(suite_ / "patchlog.txt"),
               "Language resource file: " + LanguageFile("ja") + " does not find!\r\n");
 }

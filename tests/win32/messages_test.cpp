@@ -17,10 +17,10 @@ constexpr char kCaption[] = "\xf6\xab\xcd\xa9Office \xb8\xf6\xc8\xcb\xb0\xe6";  
 class MessagesTest : public ::testing::Test {
 protected:
     MessagesTest() : texts_("zh_CN") { texts_.SetText(301, kCaption); }
-    void SetUp() override { runContext.language = &texts_; }
-    void TearDown() override { runContext.language = nullptr; }
+    void SetUp() override { context_.language = &texts_; }
 
     LanguageRes texts_;
+    RunContext context_;
     UserRobot robot_{OwnProcessBoxes(WindowsPathOfHostFile(TEST_PICTURES_DIR))};
 };
 
@@ -36,7 +36,7 @@ TEST_F(MessagesTest, TheCodeDecidesTheIcon)
     };
     size_t shown = 0;
     for (const Case& c : cases) {
-        ShowMessage("text " + std::to_string(c.code), c.code);
+        ShowMessage(context_, "text " + std::to_string(c.code), c.code);
         ASSERT_TRUE(robot_.WaitForBoxes(++shown, 5000)) << c.code;
         const SeenBox box = robot_.Seen().back();
         EXPECT_EQ(box.text, "text " + std::to_string(c.code));
@@ -48,7 +48,7 @@ TEST_F(MessagesTest, TheCodeDecidesTheIcon)
 
 TEST_F(MessagesTest, CodesOutsideTheRangesShowNothing)
 {
-    for (int code : {100, 301, 350, 400, 402, 999, 0, -1}) ShowMessage("nothing", code);
+    for (int code : {100, 301, 350, 400, 402, 999, 0, -1}) ShowMessage(context_, "nothing", code);
     // A box would have been up before the calls returned: they return only when it is closed.
     EXPECT_TRUE(robot_.Seen().empty());
 }

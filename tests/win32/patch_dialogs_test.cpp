@@ -21,8 +21,9 @@
 #include "common/ui/subclassed_control.h"
 #include "common/win/ansi.h"
 #include "common/win/unique_resource.h"
-#include "patch/patch_app.h"
-#include "patch/resource_ids.h"
+#include "patch/exit_codes.h"
+#include "patch/ui/resource_ids.h"
+#include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -589,47 +590,22 @@ private:
 class PatchProcess {
 public:
     PatchProcess(const SamplePack& pack, const std::string& arguments, UserRobot& robot)
+        : child_("\"" + pack.patchExe() + "\"" + arguments, true, pack.folder())
     {
-        std::string commandLine = "\"" + pack.patchExe() + "\"" + arguments;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started = {};
-        if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                            pack.folder().c_str(), &startup, &started)) {
-            return;
-        }
-        process_.reset(started.hProcess);
-        UniqueHandle thread(started.hThread);
-        id_ = started.dwProcessId;
-        robot.WatchProcess(id_);
-        ResumeThread(thread.get());
-    }
-    ~PatchProcess()
-    {
-        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 1);
+        if (!child_.started()) return;
+        robot.WatchProcess(child_.id());
+        child_.Resume();
     }
     PatchProcess(const PatchProcess&) = delete;
     PatchProcess& operator=(const PatchProcess&) = delete;
 
-    bool started() const { return process_.valid(); }
-    bool running() const { return process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT; }
+    bool started() const { return child_.started(); }
+    bool running() const { return child_.running(); }
     // The exit code once it has ended; -1 when it did not end within `timeoutMs` (it is ended).
-    int Wait(DWORD timeoutMs)
-    {
-        if (!process_) return -1;
-        if (WaitForSingleObject(process_.get(), timeoutMs) != WAIT_OBJECT_0) {
-            TerminateProcess(process_.get(), 1);
-            WaitForSingleObject(process_.get(), 5000);
-            return -1;
-        }
-        DWORD code = 0;
-        GetExitCodeProcess(process_.get(), &code);
-        return static_cast<int>(code);
-    }
+    int Wait(DWORD timeoutMs) { return child_.Wait(timeoutMs); }
 
 private:
-    UniqueHandle process_;
-    DWORD id_ = 0;
+    ChildProcess child_;
 };
 
 std::string PictureFolder()

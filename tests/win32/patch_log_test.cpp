@@ -16,17 +16,17 @@ LogTime FixedClock()
 
 class PatchLogTest : public ::testing::Test {
 protected:
-    void SetUp() override { runContext.installDir = suite_.path(); }
-    void TearDown() override { runContext.installDir.clear(); }
+    void SetUp() override { context_.installDir = suite_.path(); }
     std::string LogBytes() const { return ReadFileBytes(suite_ / "patchlog.txt"); }
     TempFolder suite_;
+    RunContext context_;
 };
 
 TEST_F(PatchLogTest, ARunBeginsWithItsHeaderAndEveryEntryEndsWithCrLf)
 {
-    WriteRunHeader(FixedClock);
-    WriteLog("From version 6.1.0305.131ZH --> version 0");
-    WriteLog("!!Delete file: C:\\a\\\xb2\xe2.txt failed!\n");
+    WriteRunHeader(context_, FixedClock);
+    WriteLog(context_, "From version 6.1.0305.131ZH --> version 0");
+    WriteLog(context_, "!!Delete file: C:\\a\\\xb2\xe2.txt failed!\n");
     EXPECT_EQ(LogBytes(),
               "\r\n\r\n========== 2012/4/16    9: 5: 3 ==========\r\n\r\n"
               "From version 6.1.0305.131ZH --> version 0\r\n"
@@ -36,7 +36,7 @@ TEST_F(PatchLogTest, ARunBeginsWithItsHeaderAndEveryEntryEndsWithCrLf)
 TEST_F(PatchLogTest, EntriesAreAppendedToWhatEarlierRunsWrote)
 {
     ASSERT_TRUE(WriteFileBytes(suite_ / "patchlog.txt", "earlier run\r\n"));
-    WriteLog("Set file attribute failed, \nfile name:x");
+    WriteLog(context_, "Set file attribute failed, \nfile name:x");
     EXPECT_EQ(LogBytes(), "earlier run\r\nSet file attribute failed, \nfile name:x\r\n");
 }
 
@@ -44,12 +44,12 @@ TEST_F(PatchLogTest, AnUnwritableLogLosesTheEntrySilently)
 {
     ASSERT_TRUE(WriteFileBytes(suite_ / "patchlog.txt", "old\r\n"));
     SetFileAttributesA((suite_ / "patchlog.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteLog("lost");
+    WriteLog(context_, "lost");
     SetFileAttributesA((suite_ / "patchlog.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(LogBytes(), "old\r\n");
 
-    runContext.installDir = suite_ / "no such folder";
-    WriteLog("lost too");
+    context_.installDir = suite_ / "no such folder";
+    WriteLog(context_, "lost too");
     EXPECT_EQ(GetFileAttributesA((suite_ / "no such folder").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -9,8 +9,9 @@
 #include "common/ini/ini_file.h"
 #include "common/win/ansi.h"
 #include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
-#include "patch/patch_app.h"
+#include "common/suite/installed_suite.h"
+#include "patch/exit_codes.h"
+#include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/named_process.h"
 #include "tests/support/suite_fixture.h"
@@ -57,26 +58,12 @@ constexpr char kVersionUpgrade[] =
 // its exit code (-1 when it could not be started or did not end within a minute).
 int RunPatch(const PackFolder& pack, const std::string& arguments, UserRobot& robot)
 {
-    std::string commandLine = "\"" + pack.patchExe() + "\"" + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                        &startup, &process)) {
-        return -1;
-    }
-    UniqueHandle processHandle(process.hProcess);
-    UniqueHandle threadHandle(process.hThread);
+    ChildProcess patch("\"" + pack.patchExe() + "\"" + arguments, true);
+    if (!patch.started()) return -1;
     // Watched before its first instruction, so that no window of it appears unseen.
-    robot.WatchProcess(process.dwProcessId);
-    ResumeThread(threadHandle.get());
-    if (WaitForSingleObject(processHandle.get(), 60000) != WAIT_OBJECT_0) {
-        TerminateProcess(processHandle.get(), 1);
-        return -1;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(processHandle.get(), &code);
-    return static_cast<int>(code);
+    robot.WatchProcess(patch.id());
+    patch.Resume();
+    return patch.Wait(60000);
 }
 
 int Code(StartupEnd end)

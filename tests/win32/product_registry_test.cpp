@@ -3,11 +3,10 @@
 
 #include <windows.h>
 
+#include "common/suite/installed_suite.h"
+#include "common/suite/java_runtime.h"
+#include "common/suite/product_registry.h"
 #include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
-#include "patch/java_tools.h"
-#include "patch/product_registry.h"
-#include "patch/run_context.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -120,51 +119,15 @@ TEST(ResolveJavaHome, ChoosesTheRuntimeFolder)
         {"1.4.2_04", false, false, "0"},
         {"1.4.2_040", false, true, "0"},              // exact comparison
     };
-    const std::string saved = runContext.javaVersion;
-    runContext.installDir = "C:\\Suite Folder";
+    const std::string installDir = "C:\\Suite Folder";
     for (const Case& c : cases) {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, JavaKey("1.4.2_04"));
         if (c.registered142) SetRegistryText(HKEY_LOCAL_MACHINE, JavaKey("1.4.2_04"), kJavaHomeRegistryValue, registered);
-        runContext.javaVersion = c.javaVersion;
-        std::string expected = c.expected == "SUITE\\Jre" ? runContext.installDir + "\\Jre" : c.expected;
-        EXPECT_EQ(ResolveJavaHome(c.privateJre), expected) << c.javaVersion << " private=" << c.privateJre;
+        std::string expected = c.expected == "SUITE\\Jre" ? installDir + "\\Jre" : c.expected;
+        EXPECT_EQ(ResolveJavaHome(c.javaVersion, installDir, c.privateJre), expected)
+            << c.javaVersion << " private=" << c.privateJre;
     }
     DeleteRegistryTree(HKEY_LOCAL_MACHINE, JavaKey("1.4.2_04"));
-    runContext.javaVersion = saved;
-}
-
-TEST(ComputeRunContext, TakesTheSuiteValuesAndTheDescriptorsJavaVersion)
-{
-    TempFolder pack;
-    ASSERT_TRUE(WriteFileBytes(pack / "patch.ini",
-                               "[version]\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\n"));
-    {
-        SuiteFixture suite;
-        ComputeRunContext(pack.path());
-        EXPECT_EQ(runContext.programFolder, pack.path());
-        EXPECT_EQ(runContext.installDir, suite.installDir());
-        EXPECT_EQ(runContext.installedVersion, "6.1.0305.131ZH");
-        EXPECT_TRUE(runContext.hasPrivateJre);
-        EXPECT_EQ(runContext.javaVersion, "1.5.0_04");
-        EXPECT_EQ(runContext.javaHome, suite.installDir() + "\\Jre");
-    }
-    {
-        SuiteOptions noJre;
-        noJre.privateJre = false;
-        SuiteFixture suite(noJre);
-        ComputeRunContext(pack.path());
-        EXPECT_FALSE(runContext.hasPrivateJre);
-        EXPECT_EQ(runContext.javaHome, "0");
-    }
-    RemoveSuite();
-    ComputeRunContext(pack.path() + "\\no such folder");
-    EXPECT_EQ(runContext.installDir, "");
-    EXPECT_EQ(runContext.installedVersion, "");
-    // Without a registration the private-runtime test looks at "\Jre\bin\javaw.exe" of the root of
-    // the current drive; no such file exists on the bench.
-    EXPECT_FALSE(runContext.hasPrivateJre);
-    EXPECT_EQ(runContext.javaVersion, "0");
-    EXPECT_EQ(runContext.javaHome, "0");
 }
 
 }  // namespace

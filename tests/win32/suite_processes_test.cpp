@@ -6,8 +6,9 @@
 
 #include <string>
 
+#include "common/suite/installed_suite.h"
+#include "common/win/processes.h"
 #include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
 #include "patch/run_context.h"
 #include "patch/suite_processes.h"
 #include "tests/support/host_paths.h"
@@ -17,28 +18,12 @@
 
 namespace {
 
-
-// Puts the run context's values back after a test.
-class RunContextGuard {
-public:
-    RunContextGuard() : installDir_(runContext.installDir), resourcePackMode_(runContext.resourcePackMode) {}
-    ~RunContextGuard()
-    {
-        runContext.installDir = installDir_;
-        runContext.resourcePackMode = resourcePackMode_;
-    }
-
-private:
-    std::string installDir_;
-    int resourcePackMode_;
-};
-
 // "霁桐" in GBK: a Chinese executable name whose case must survive the comparison.
 constexpr char kGbkName[] = "\xf6\xab\xcd\xa9";
 
 TEST(IsSuiteRunning, FindsARunningSuiteProgramByAPartOfItsName)
 {
-    RunContextGuard guard;
+    RunContext context;
     TempFolder folder;
     NamedProcess writer(folder, "TAVO_WRITER.EXE", WindowsPathOfHostFile(CHILD_PROGRAM_EXE));
     NamedProcess chinese(folder, std::string(kGbkName) + "Office.exe", WindowsPathOfHostFile(CHILD_PROGRAM_EXE));
@@ -58,56 +43,56 @@ TEST(IsSuiteRunning, FindsARunningSuiteProgramByAPartOfItsName)
         {"\xf6\xab\xcd\xa9" "Calc.exe", false},
     };
     for (const Case& c : cases) {
-        runContext.resourcePackMode = 0;
-        EXPECT_EQ(IsSuiteRunning(c.name), c.running) << c.name;
+        context.resourcePackMode = 0;
+        EXPECT_EQ(IsSuiteRunning(context, c.name), c.running) << c.name;
         EXPECT_EQ(IsProcessRunning(c.name), c.running) << c.name;
         // A resource pack installs while the suite runs; the plain process test still sees it.
-        runContext.resourcePackMode = 1;
-        EXPECT_FALSE(IsSuiteRunning(c.name)) << c.name;
+        context.resourcePackMode = 1;
+        EXPECT_FALSE(IsSuiteRunning(context, c.name)) << c.name;
         EXPECT_EQ(IsProcessRunning(c.name), c.running) << c.name;
     }
 
-    runContext.resourcePackMode = 0;
+    context.resourcePackMode = 0;
     writer.End();
-    EXPECT_FALSE(IsSuiteRunning("Tavo_Writer.exe"));
+    EXPECT_FALSE(IsSuiteRunning(context, "Tavo_Writer.exe"));
     EXPECT_FALSE(IsProcessRunning("Tavo_Writer.exe"));
     EXPECT_TRUE(IsProcessRunning("office.exe"));
 }
 
 TEST(RemoveUpgradeMarker, AnswersWhetherTheMarkerWasThere)
 {
-    RunContextGuard guard;
+    RunContext context;
     SuiteFixture suite;
-    runContext.installDir = suite.installDir();
+    context.installDir = suite.installDir();
     const std::string marker = suite.installDir() + kUpgradeMarker;
     const std::string log = suite.installDir() + kPatchLog;
 
-    EXPECT_FALSE(RemoveUpgradeMarker());
+    EXPECT_FALSE(RemoveUpgradeMarker(context));
     EXPECT_EQ(ReadFileBytes(log), "");
 
     ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
-    EXPECT_TRUE(RemoveUpgradeMarker());
+    EXPECT_TRUE(RemoveUpgradeMarker(context));
     EXPECT_EQ(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_FALSE(RemoveUpgradeMarker());
+    EXPECT_FALSE(RemoveUpgradeMarker(context));
     EXPECT_EQ(ReadFileBytes(log), "");
 }
 
 TEST(RemoveUpgradeMarker, AMarkerThatCannotBeDeletedIsLoggedAndStillCounts)
 {
-    RunContextGuard guard;
+    RunContext context;
     SuiteFixture suite;
-    runContext.installDir = suite.installDir();
+    context.installDir = suite.installDir();
     const std::string marker = suite.installDir() + kUpgradeMarker;
     ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
     {
         UniqueHandle holder(CreateFileA(marker.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(holder.valid());
-        EXPECT_TRUE(RemoveUpgradeMarker());
+        EXPECT_TRUE(RemoveUpgradeMarker(context));
         EXPECT_NE(GetFileAttributesA(marker.c_str()), INVALID_FILE_ATTRIBUTES);
     }
     EXPECT_EQ(ReadFileBytes(suite.installDir() + kPatchLog), "Delete OnUpgrade.ini file failed after doing patch.\r\n");
     // Once the other program lets go, the marker goes without a word.
-    EXPECT_TRUE(RemoveUpgradeMarker());
+    EXPECT_TRUE(RemoveUpgradeMarker(context));
     EXPECT_EQ(ReadFileBytes(suite.installDir() + kPatchLog), "Delete OnUpgrade.ini file failed after doing patch.\r\n");
 }
 

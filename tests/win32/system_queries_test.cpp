@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "common/win/file_tree.h"
 #include "common/win/unique_resource.h"
 #include "patch/run_context.h"
 #include "patch/system_queries.h"
+#include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -63,22 +65,7 @@ bool HasUpperCaseLetter(const std::string& text)
 // started or did not end within a minute.
 int RunProbe(const std::string& arguments)
 {
-    std::string commandLine = "\"" + WindowsPathOfHostFile(SYSTEM_PROBE_EXE) + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started)) {
-        return -1;
-    }
-    UniqueHandle process(started.hProcess);
-    UniqueHandle thread(started.hThread);
-    if (WaitForSingleObject(process.get(), 60000) != WAIT_OBJECT_0) {
-        TerminateProcess(process.get(), 1);
-        return -1;
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    return static_cast<int>(code);
+    return ChildProcess("\"" + WindowsPathOfHostFile(SYSTEM_PROBE_EXE) + "\" " + arguments).Wait(60000);
 }
 
 // Wine reads the Windows version it reports when a process starts, from the program's own
@@ -110,7 +97,8 @@ TEST(GetSystemFolder, IsTheSystemFolderInLowerCase)
 {
     char reported[MAX_PATH + 1] = {};
     ASSERT_GT(GetSystemDirectoryA(reported, MAX_PATH), 0u);
-    const std::string folder = GetSystemFolder();
+    std::string folder;
+    ASSERT_TRUE(GetSystemFolder(folder));
     EXPECT_EQ(folder.size(), std::strlen(reported));
     EXPECT_EQ(lstrcmpiA(folder.c_str(), reported), 0) << folder;
     EXPECT_FALSE(HasUpperCaseLetter(folder)) << folder;
@@ -203,10 +191,9 @@ TEST(GetRightsLevel, CountsThePrivilegesOfTheProcessToken)
 
 TEST(ExpandPlaceholders, TakesTheFoldersOfTheRunAndTheSystem)
 {
-    const std::string savedJavaHome = runContext.javaHome;
-    const std::string savedInstallDir = runContext.installDir;
-    runContext.javaHome = "C:\\Program Files\\\xf6\xab\xcd\xa9 Office\\Jre";
-    runContext.installDir = "C:\\Program Files\\\xf6\xab\xcd\xa9 Office";
+    RunContext context;
+    context.javaHome = "C:\\Program Files\\\xf6\xab\xcd\xa9 Office\\Jre";
+    context.installDir = "C:\\Program Files\\\xf6\xab\xcd\xa9 Office";
     char windows[MAX_PATH + 1] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
     char system[MAX_PATH + 1] = {};
@@ -216,8 +203,8 @@ TEST(ExpandPlaceholders, TakesTheFoldersOfTheRunAndTheSystem)
         std::string path;
         std::string expected;
     } cases[] = {
-        {"JAVA_HOME\\bin\\jar.exe", runContext.javaHome + "\\bin\\jar.exe"},
-        {"TARGETDIR\\WINDIR\\a.txt", runContext.installDir + "\\WINDIR\\a.txt"},
+        {"JAVA_HOME\\bin\\jar.exe", context.javaHome + "\\bin\\jar.exe"},
+        {"TARGETDIR\\WINDIR\\a.txt", context.installDir + "\\WINDIR\\a.txt"},
         {"WINDIR\\win.ini", std::string(windows) + "\\win.ini"},
         {"WINFONTSDIR\\x.ttf", std::string(windows) + "\\Fonts\\x.ttf"},
         {"WINSYSTEMDIR\\a.dll", std::string(system) + "\\a.dll"},
@@ -225,11 +212,9 @@ TEST(ExpandPlaceholders, TakesTheFoldersOfTheRunAndTheSystem)
     };
     for (const Case& c : cases) {
         std::string path = c.path;
-        ExpandPlaceholders(path);
+        EXPECT_TRUE(ExpandPlaceholders(context, path)) << c.path;
         EXPECT_EQ(path, c.expected) << c.path;
     }
-    runContext.javaHome = savedJavaHome;
-    runContext.installDir = savedInstallDir;
 }
 
 }  // namespace

@@ -60,6 +60,51 @@ TEST(UniqueHandle, ResetClosesTheOldHandleAndKeepsTheLastError)
     EXPECT_TRUE(HandleIsOpen(b));
 }
 
+TEST(UniqueHandle, CloseAnswersWhetherTheSystemClosedIt)
+{
+    HANDLE raw = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    UniqueHandle owner(raw);
+    EXPECT_TRUE(owner.close());
+    EXPECT_FALSE(owner.valid());
+    EXPECT_FALSE(HandleIsOpen(raw));
+    EXPECT_TRUE(owner.close());  // nothing held: nothing to fail
+}
+
+TEST(UniqueProcessInformation, OwnsBothHandlesAndKeepsTheIds)
+{
+    // This process's own thread and process, duplicated as CreateProcess would hand them out.
+    PROCESS_INFORMATION started = {};
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &started.hProcess, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &started.hThread, 0,
+                                FALSE, DUPLICATE_SAME_ACCESS));
+    started.dwProcessId = GetCurrentProcessId();
+    started.dwThreadId = GetCurrentThreadId();
+    {
+        UniqueProcessInformation owner(started);
+        EXPECT_TRUE(owner.valid());
+        EXPECT_EQ(owner.processId(), GetCurrentProcessId());
+        EXPECT_EQ(owner.threadId(), GetCurrentThreadId());
+        EXPECT_TRUE(HandleIsOpen(started.hProcess));
+        EXPECT_TRUE(HandleIsOpen(started.hThread));
+    }
+    EXPECT_FALSE(HandleIsOpen(started.hProcess));
+    EXPECT_FALSE(HandleIsOpen(started.hThread));
+    EXPECT_FALSE(UniqueProcessInformation().valid());
+}
+
+TEST(UniqueModule, FreesTheLibraryItLoaded)
+{
+    // A system library this program does not link, so the owner's reference is the only one.
+    HMODULE raw = LoadLibraryA("mpr.dll");
+    ASSERT_NE(raw, nullptr);
+    {
+        UniqueModule owner(raw);
+        EXPECT_EQ(GetModuleHandleA("mpr.dll"), raw);
+    }
+    EXPECT_EQ(GetModuleHandleA("mpr.dll"), nullptr);
+}
+
 TEST(UniqueHKey, PutOpensIntoTheOwnerAndCloses)
 {
     UniqueHKey key;

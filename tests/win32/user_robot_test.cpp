@@ -18,6 +18,7 @@
 
 #include "common/win/gdi_objects.h"
 #include "common/win/unique_resource.h"
+#include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_robot.h"
@@ -521,37 +522,23 @@ TEST(UserRobot, PicturesABoxOnceItIsPainted)
 class BoxChild {
 public:
     BoxChild(UINT flags, const std::string& caption, const std::string& text)
+        : child_("\"" + WindowsPathOfHostFile(BOX_CHILD_EXE) + "\" " + std::to_string(flags) + " \"" + caption +
+                 "\" \"" + text + "\"")
     {
-        std::string commandLine = "\"" + WindowsPathOfHostFile(BOX_CHILD_EXE) + "\" " + std::to_string(flags) +
-                                  " \"" + caption + "\" \"" + text + "\"";
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process = {};
-        if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                           &process)) {
-            process_.reset(process.hProcess);
-            UniqueHandle thread(process.hThread);
-            id_ = process.dwProcessId;
-        }
-    }
-    ~BoxChild()
-    {
-        if (process_ && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT) TerminateProcess(process_.get(), 1);
     }
 
-    DWORD id() const { return id_; }
+    DWORD id() const { return child_.id(); }
     // The button the box answered (the exit code); -1 while it still runs after `waitMs`.
     int Answer(DWORD waitMs) const
     {
-        if (WaitForSingleObject(process_.get(), waitMs) != WAIT_OBJECT_0) return -1;
+        if (WaitForSingleObject(child_.handle(), waitMs) != WAIT_OBJECT_0) return -1;
         DWORD code = 0;
-        GetExitCodeProcess(process_.get(), &code);
+        GetExitCodeProcess(child_.handle(), &code);
         return static_cast<int>(code);
     }
 
 private:
-    UniqueHandle process_;
-    DWORD id_ = 0;
+    ChildProcess child_;
 };
 
 TEST(UserRobot, AnswersTheBoxesOfTheProcessesItWatchesOnly)

@@ -5,8 +5,7 @@
 #include <windows.h>
 
 #include "common/win/unique_resource.h"
-#include "patch/patch_job.h"
-#include "patch/run_context.h"
+#include "patch/steps/patch_job.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/pack_stage.h"
 #include "tests/support/user_robot.h"
@@ -70,7 +69,7 @@ TEST_F(ResourcePackTest, AFolderEntryLandsBelowItsTargetWithItsRelativePaths)
             ASSERT_TRUE(stage.AddResource(std::string("HelpFiles\\HelpFiles\\") + folder + "\\" + name, Bytes(3000, seed++)));
         }
     }
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
 
     seed = 1;
@@ -81,7 +80,7 @@ TEST_F(ResourcePackTest, AFolderEntryLandsBelowItsTargetWithItsRelativePaths)
                 << folder << "\\" << name;
         }
     }
-    EXPECT_EQ(job.newFiles.size(), 8u);
+    EXPECT_EQ(job.newFiles().size(), 8u);
     EXPECT_EQ(GetFileAttributesA((stage.installDir() + "\\HelpFiles\\HelpFiles").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(stage.Log().find("Do patch file: " + stage.Resource("HelpFiles") + " to " + stage.installDir() +
                                " successfully.\r\n"),
@@ -94,7 +93,7 @@ TEST_F(ResourcePackTest, AnIncompleteEntryIsLoggedAndTheOthersInstall)
     PackStage stage(Descriptor({{"a.txt", "TARGETDIR"}, {"b.txt", ""}, {"", "TARGETDIR"}}));
     ASSERT_TRUE(stage.AddResource("a.txt", "a"));
     ASSERT_TRUE(stage.AddResource("b.txt", "b"));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\a.txt"), "a");
     EXPECT_EQ(GetFileAttributesA((stage.installDir() + "\\b.txt").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -107,10 +106,10 @@ TEST_F(ResourcePackTest, EntriesBeyondTheCountAreNeverRead)
 {
     PackStage stage(Descriptor({{"a.txt", "TARGETDIR"}}, 0));
     ASSERT_TRUE(stage.AddResource("a.txt", "a"));
-    PatchJob job;
+    PatchJob job(stage.context());
     EXPECT_EQ(job.ResourceCount(), 0);
     ASSERT_TRUE(Install(job));
-    EXPECT_TRUE(job.resourceList.empty());
+    EXPECT_TRUE(job.resourceList().empty());
     EXPECT_EQ(GetFileAttributesA((stage.installDir() + "\\a.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -118,7 +117,7 @@ TEST_F(ResourcePackTest, AMissingSourceShows205AndStopsBeforeCopying)
 {
     PackStage stage(Descriptor({{"missing", "TARGETDIR"}, {"a.txt", "TARGETDIR"}}));
     ASSERT_TRUE(stage.AddResource("a.txt", "a"));
-    PatchJob job;
+    PatchJob job(stage.context());
     EXPECT_FALSE(Install(job));
     const auto boxes = Boxes(1);
     ASSERT_EQ(boxes.size(), 1u);
@@ -133,11 +132,11 @@ TEST_F(ResourcePackTest, AFileEntryKeepsItsPathBelowTheResourceFolder)
 {
     PackStage stage(Descriptor({{"sub\\a.dll", "TARGETDIR"}}));
     ASSERT_TRUE(stage.AddResource("sub\\a.dll", Bytes(500, 7)));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\sub\\a.dll"), Bytes(500, 7));
-    ASSERT_EQ(job.newFiles.size(), 1u);
-    EXPECT_EQ(job.newFiles[0], stage.installDir() + "\\sub\\a.dll");
+    ASSERT_EQ(job.newFiles().size(), 1u);
+    EXPECT_EQ(job.newFiles()[0], stage.installDir() + "\\sub\\a.dll");
     EXPECT_TRUE(robot_.Seen().empty());
 }
 
@@ -145,7 +144,7 @@ TEST_F(ResourcePackTest, AMissingTargetFolderShowsTheSystemErrorThenInstalls)
 {
     PackStage stage(Descriptor({{"sub\\a.dll", "TARGETDIR\\new folder"}}));
     ASSERT_TRUE(stage.AddResource("sub\\a.dll", "dll"));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     const auto boxes = Boxes(1);
     ASSERT_EQ(boxes.size(), 1u);
@@ -163,10 +162,10 @@ TEST_F(ResourcePackTest, AReadOnlyTargetIsReplaced)
     const std::string target = stage.installDir() + "\\a.txt";
     ASSERT_TRUE(WriteFileBytes(target, "old"));
     ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     EXPECT_EQ(ReadFileBytes(target), "new");
-    EXPECT_TRUE(job.newFiles.empty());  // it existed before
+    EXPECT_TRUE(job.newFiles().empty());  // it existed before
 }
 
 TEST_F(ResourcePackTest, ALockedTargetStopsTheRunWithItsOldBytesWhole)
@@ -181,7 +180,7 @@ TEST_F(ResourcePackTest, ALockedTargetStopsTheRunWithItsOldBytesWhole)
         // Held open without sharing, as a running program holds its files.
         UniqueHandle holder(CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(holder.valid());
-        PatchJob job;
+        PatchJob job(stage.context());
         EXPECT_FALSE(Install(job));
     }
     const auto boxes = Boxes(1);
@@ -210,7 +209,7 @@ TEST_F(ResourcePackTest, AFullDiskKeepsTheOldFileWhole)
     ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &free, nullptr, nullptr));
     // The replacement is larger than what the drive has left.
     ASSERT_TRUE(stage.AddResource("big.bin", Bytes(static_cast<size_t>(free.QuadPart) + 500000, 5)));
-    PatchJob job;
+    PatchJob job(stage.context());
     EXPECT_FALSE(Install(job));
     const auto boxes = Boxes(1);
     ASSERT_EQ(boxes.size(), 1u);
@@ -229,7 +228,7 @@ TEST_F(ResourcePackTest, AFontThatCannotBeReplacedIsSkipped)
     const std::string locked = stage.installDir() + "\\Fonts\\b.ttf";
     ASSERT_TRUE(WriteFileBytes(locked, "in use"));
     UniqueHandle holder(CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    PatchJob job;
+    PatchJob job(stage.context());
     EXPECT_TRUE(Install(job));
     holder.reset();
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\Fonts\\a.ttf"), "a.ttf");
@@ -244,11 +243,11 @@ TEST_F(ResourcePackTest, APackedArchiveBecomesAJarThroughTheSuitesUnpackTool)
     suite.javaTools = true;
     PackStage stage(Descriptor({{"lib\\x.pack.gz", "TARGETDIR"}}), suite);
     ASSERT_TRUE(stage.AddResource("lib\\x.pack.gz", ReadFileBytes(WindowsPathOfHostFile(SAMPLE_PACKED))));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     const std::string jar = stage.installDir() + "\\lib\\x.jar";
     EXPECT_EQ(ReadFileBytes(jar), ReadFileBytes(WindowsPathOfHostFile(SAMPLE_JAR)));
-    EXPECT_EQ(job.newFiles, (std::vector<std::string>{jar}));
+    EXPECT_EQ(job.newFiles(), (std::vector<std::string>{jar}));
     EXPECT_EQ(GetFileAttributesA((stage.installDir() + "\\lib\\x.pack.gz").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -256,7 +255,7 @@ TEST_F(ResourcePackTest, WithoutTheUnpackToolAPackedArchiveFailsTheCopy)
 {
     PackStage stage(Descriptor({{"x.pack.gz", "TARGETDIR"}}));  // the suite's runtime has no tools
     ASSERT_TRUE(stage.AddResource("x.pack.gz", "gz"));
-    PatchJob job;
+    PatchJob job(stage.context());
     EXPECT_FALSE(Install(job));
     ASSERT_TRUE(robot_.WaitForBoxes(1, 5000));
     EXPECT_EQ(robot_.Seen()[0].text, StageText(209));
@@ -271,7 +270,7 @@ TEST_F(ResourcePackTest, AnUpperCasePackedSuffixIsCopiedAsItIs)
 {
     PackStage stage(Descriptor({{"X.PACK.GZ", "TARGETDIR"}}));
     ASSERT_TRUE(stage.AddResource("X.PACK.GZ", Bytes(100, 3)));
-    PatchJob job;
+    PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\X.PACK.GZ"), Bytes(100, 3));
 }

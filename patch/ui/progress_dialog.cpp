@@ -1,11 +1,10 @@
-#include "patch/progress_dialog.h"
+#include "patch/ui/progress_dialog.h"
 
 #include "common/win/gdi_objects.h"
-#include "patch/language_res.h"
-#include "patch/patch_job.h"
-#include "patch/resource_ids.h"
-
-HWND progressDialogWindow = nullptr;
+#include "patch/run_context.h"
+#include "patch/steps/patch_job.h"
+#include "patch/ui/resource_ids.h"
+#include "patch/worker_threads.h"
 
 namespace {
 
@@ -15,7 +14,7 @@ constexpr int kStatusText = 314;
 
 }  // namespace
 
-ProgressDialog::ProgressDialog() : ModalDialog(IDD_PROGRESS) {}
+ProgressDialog::ProgressDialog(PatchWork& work) : ModalDialog(IDD_PROGRESS), work_(work) {}
 
 ProgressDialog::~ProgressDialog() = default;
 
@@ -27,14 +26,14 @@ void ProgressDialog::DoDataExchange()
 bool ProgressDialog::OnInitDialog()
 {
     ModalDialog::OnInitDialog();
-    SetWindowTextA(hwnd(), LanguageText(kTitleText).c_str());
+    SetWindowTextA(hwnd(), work_.context.Text(kTitleText).c_str());
     label_.Attach(hwnd(), IDC_STATUS_TEXT);
-    label_.SetText(LanguageText(kStatusText));
+    label_.SetText(work_.context.Text(kStatusText));
     bar_.SetRange(0, 100);
     bar_.SetPos(0);
-    progressDialogWindow = hwnd();
+    work_.dialog = hwnd();
     // Without its worker the dialog would wait for a quit message that never comes.
-    if (!StartWorker(AutoPatchThread, &progressDialogWindow)) End(IDABORT);
+    if (!StartWorker(AutoPatchThread, &work_)) End(IDABORT);
     return true;
 }
 

@@ -1,4 +1,4 @@
-#include "patch/banner_geometry.h"
+#include "patch/ui/banner_geometry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "patch/product_registry.h"
+#include "common/suite/product_registry.h"
 
 #include <windows.h>
 
@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "common/win/unique_resource.h"
-#include "patch/installed_suite.h"
-#include "patch/java_tools.h"
-#include "patch/run_context.h"
+#include "common/suite/installed_suite.h"
+#include "common/suite/java_runtime.h"
 
 namespace {
 
@@ -70,11 +69,11 @@ bool SetUninstallVersion(const std::string& version)
     return SetText(HKEY_LOCAL_MACHINE, kUninstallKey, kDisplayVersionValue, version);
 }
 
-std::string ResolveJavaHome(bool hasPrivateJre)
+std::string ResolveJavaHome(const std::string& javaVersion, const std::string& installDir, bool hasPrivateJre)
 {
-    if (runContext.javaVersion == "0") return "0";
-    if (hasPrivateJre) return runContext.installDir + kPrivateJre;
+    if (javaVersion == "0") return "0";
+    if (hasPrivateJre) return installDir + kPrivateJre;
     // A machine-wide runtime is only ever looked up for this one version.
-    if (runContext.javaVersion == kRegisteredJavaVersion) return RegisteredJavaHome(kRegisteredJavaVersion);
+    if (javaVersion == kRegisteredJavaVersion) return RegisteredJavaHome(kRegisteredJavaVersion);
     return "0";
 }

@@ -9,13 +9,13 @@
 #include "common/ui/modal_dialog.h"
 #include "common/ui/percent_bar.h"
 
-// The progress dialog's window while its worker runs; the worker gets this variable's address.
-extern HWND progressDialogWindow;
+struct PatchWork;
 
 class ProgressDialog : public ModalDialog {
 public:
-    // The texts come from runContext.language.
-    ProgressDialog();
+    // The texts come from the run's language. Its initialisation starts AutoPatchThread with
+    // `work`, which must outlive the dialog's modal run.
+    explicit ProgressDialog(PatchWork& work);
     ~ProgressDialog() override;
 
 protected:
@@ -24,6 +24,7 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    PatchWork& work_;
     PercentBar bar_;
     FontLabel label_;
 };

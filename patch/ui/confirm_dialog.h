@@ -10,16 +10,16 @@
 #include "common/ui/modal_dialog.h"
 #include "common/ui/round_button.h"
 
+struct PatchWork;
+
 // The start message: acts exactly as the OK button.
 inline constexpr UINT kStartMessage = WM_USER + 2;
 
-// The confirmation dialog's window while its worker runs; the worker gets this variable's address.
-extern HWND confirmDialogWindow;
-
 class ConfirmDialog : public ModalDialog {
 public:
-    // Loads the application icon (icon 128); the texts come from runContext.language.
-    ConfirmDialog();
+    // Loads the application icon (icon 128); the texts come from the run's language. OK starts
+    // ConfirmPatchThread with `work`, which must outlive the dialog's modal run.
+    explicit ConfirmDialog(PatchWork& work);
     ~ConfirmDialog() override;
 
 protected:
@@ -34,6 +34,7 @@ private:
     void Paint();
     void PaintBanner(HDC dc, const RECT& client);
 
+    PatchWork& work_;
     HWND progress_ = nullptr;  // the plain progress control, driven by its own messages
     RoundButton ok_;
     RoundButton cancel_;

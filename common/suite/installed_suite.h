@@ -1,7 +1,7 @@
 #pragma once
-// What Patch takes from the installed office suite. The suite is a separate product: Patch only
-// reads its registry values, watches its processes and changes files below its install folder.
-// Any installation that offers these values, folders and programs is enough to run a patch.
+// What the system takes from the installed office suite. The suite is a separate product: the
+// programs only read its registry values, watch its processes and change files below its install
+// folder. Any installation that offers these values, folders and programs is enough to run a patch.
 
 // HKEY_CLASSES_ROOT\tavosoft holds the suite's registration; all values are strings.
 inline constexpr const char kProductKey[] = "tavosoft";
@@ -40,3 +40,11 @@ inline constexpr const char kMediaLibraryFolder[] = "\\Lib\\xuggler\\bin";
 inline constexpr const char kScienceImages[] = "\\ScienceEditorImages";
 // Started without arguments after an unattended upgrade, not waited for.
 inline constexpr const char kSuiteMainProgram[] = "\\Tavo_Office.exe";
+
+// The suite's programs that hold the files a patch replaces: while one of them runs, a version
+// upgrade does not start.
+inline constexpr const char* kSuitePrograms[] = {"Tavo_Office.exe", "Tavo_Convert.exe", "Tavo_Calc.exe",
+                                                 "Tavo_Writer.exe", "Tavo_Impress.exe", "Tavo_Pdf.exe"};
+// The document programs, which pick up new media and image resources only when restarted.
+inline constexpr const char* kDocumentPrograms[] = {"Tavo_Office.exe", "Tavo_Calc.exe", "Tavo_Writer.exe",
+                                                    "Tavo_Impress.exe"};

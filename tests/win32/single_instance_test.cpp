@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "patch/patch_app.h"
+#include "common/win/single_instance.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
-#include "patch/confirm_dialog.h"
+#include "patch/ui/confirm_dialog.h"
 
 #include <commctrl.h>
 
 #include "common/win/gdi_objects.h"
-#include "patch/banner_geometry.h"
-#include "patch/language_res.h"
-#include "patch/patch_job.h"
-#include "patch/resource_ids.h"
-
-HWND confirmDialogWindow = nullptr;
+#include "patch/run_context.h"
+#include "patch/steps/patch_job.h"
+#include "patch/ui/banner_geometry.h"
+#include "patch/ui/resource_ids.h"
+#include "patch/worker_threads.h"
 
 namespace {
 
@@ -20,8 +19,8 @@ constexpr int kConfirmText = 304;
 
 }  // namespace
 
-ConfirmDialog::ConfirmDialog()
-    : ModalDialog(IDD_CONFIRM), icon_(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_PATCH_ICON)))
+ConfirmDialog::ConfirmDialog(PatchWork& work)
+    : ModalDialog(IDD_CONFIRM), work_(work), icon_(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_PATCH_ICON)))
 {
 }
 
@@ -39,11 +38,11 @@ bool ConfirmDialog::OnInitDialog()
     ModalDialog::OnInitDialog();
     SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    SetWindowTextA(hwnd(), LanguageText(kCaptionText).c_str());
+    SetWindowTextA(hwnd(), work_.context.Text(kCaptionText).c_str());
     label_.Attach(hwnd(), IDC_CONFIRM_TEXT);
-    label_.SetText(LanguageText(kConfirmText));
-    SetDlgItemTextA(hwnd(), IDOK, LanguageText(kOkText).c_str());
-    SetDlgItemTextA(hwnd(), IDCANCEL, LanguageText(kCancelText).c_str());
+    label_.SetText(work_.context.Text(kConfirmText));
+    SetDlgItemTextA(hwnd(), IDOK, work_.context.Text(kOkText).c_str());
+    SetDlgItemTextA(hwnd(), IDCANCEL, work_.context.Text(kCancelText).c_str());
     SetWindowLongPtrA(hwnd(), GWL_STYLE, GetWindowLongPtrA(hwnd(), GWL_STYLE) | WS_MINIMIZEBOX);
     return true;
 }
@@ -56,8 +55,8 @@ void ConfirmDialog::OnOK()
 void ConfirmDialog::Start()
 {
     if (busy()) return;
-    confirmDialogWindow = hwnd();
-    if (!StartWorker(ConfirmPatchThread, &confirmDialogWindow)) return;
+    work_.dialog = hwnd();
+    if (!StartWorker(ConfirmPatchThread, &work_)) return;
     SendMessageA(progress_, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     SendMessageA(progress_, PBM_SETPOS, 0, 0);
 }

@@ -16,7 +16,8 @@ bool WriteProductValue(const std::string& name, const std::string& text);
 // installer owns it); false when the key is missing or the value cannot be set.
 bool SetUninstallVersion(const std::string& version);
 
-// The Java runtime folder for runContext's javaVersion and installDir: "0" when the patch asks
-// for none; the suite's own runtime when it has one, whatever its version; the registered home
-// of Java 1.4.2_04 when exactly that version is asked for; "0" otherwise.
-std::string ResolveJavaHome(bool hasPrivateJre);
+// The Java runtime folder for a patch that asks for `javaVersion` on the suite in `installDir`:
+// "0" when the patch asks for none; the suite's own runtime when it has one (`hasPrivateJre`),
+// whatever its version; the registered home of Java 1.4.2_04 when exactly that version is asked
+// for; "0" otherwise.
+std::string ResolveJavaHome(const std::string& javaVersion, const std::string& installDir, bool hasPrivateJre);

@@ -1,0 +1,140 @@
+#include "common/win/file_tree.h"
+
+#include <cstdio>
+
+#include "common/text/mbcs.h"
+#include "common/win/ansi.h"
+#include "common/win/unique_resource.h"
+
+namespace {
+
+bool IsFolder(const WIN32_FIND_DATAA& entry)
+{
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path)
+{
+    // A plain path names one entry, and asking for its attributes answers the same as a search
+    // at a fraction of the cost (a search opens and reads the folder). Wildcards, a trailing
+    // separator (which a search never finds), a bare drive and "." or ".." go through the search.
+    // A network name (\\server\share) answers attributes where a search finds nothing, so it is
+    // searched too.
+    const char last = path.empty() ? '\\' : path.back();
+    const bool network = path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+    if (!network && path.find_first_of("*?") == std::string::npos && last != '\\' && last != '/' && last != ':' &&
+        last != '.') {
+        return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA(path.c_str(), &found));
+    return search.valid();
+}
+
+bool IsDotEntry(const char* name)
+{
+    return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');
+}
+
+bool IsLinkEntry(const WIN32_FIND_DATAA& entry)
+{
+    // Attribute changes through the link's path would reach its target, and descending would
+    // empty it.
+    return (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool RemoveLinkEntry(const std::string& path, const WIN32_FIND_DATAA& entry)
+{
+    // RemoveDirectory on a folder link removes the reparse point and not the folder it names;
+    // DeleteFile on a file link likewise removes only the link.
+    return IsFolder(entry) ? RemoveDirectoryA(path.c_str()) != FALSE : DeleteFileA(path.c_str()) != FALSE;
+}
+
+bool DeleteFolderContents(const std::string& folder, const std::function<void(const std::string&)>& prepare,
+                          std::string& failedEntry)
+{
+    WIN32_FIND_DATAA entry;
+    UniqueFindHandle search(FindFirstFileA((folder + "\\*.*").c_str(), &entry));
+    if (!search) return true;
+    do {
+        if (IsDotEntry(entry.cFileName)) continue;
+        const std::string path = folder + "\\" + entry.cFileName;
+        bool removed = false;
+        if (IsLinkEntry(entry)) {
+            removed = RemoveLinkEntry(path, entry);
+        } else {
+            prepare(path);
+            if (IsFolder(entry)) {
+                if (!DeleteFolderContents(path, prepare, failedEntry)) return false;
+                removed = RemoveDirectoryA(path.c_str()) != FALSE;
+            } else {
+                removed = DeleteFileA(path.c_str()) != FALSE;
+            }
+        }
+        if (!removed) {
+            failedEntry = path;
+            return false;
+        }
+    } while (FindNextFileA(search.get(), &entry));
+    return true;
+}
+
+bool RemoveEmptyFolders(const std::string& folder)
+{
+    bool holdsFiles = false;
+    WIN32_FIND_DATAA entry;
+    UniqueFindHandle search(FindFirstFileA((folder + "\\*.*").c_str(), &entry));
+    if (!search) return false;
+    do {
+        if (IsDotEntry(entry.cFileName)) continue;
+        const std::string path = folder + "\\" + entry.cFileName;
+        if (!IsFolder(entry)) {
+            holdsFiles = true;
+        } else if (IsLinkEntry(entry)) {
+            // A link holds none of this tree's files; it goes as a link, and its target stays.
+            RemoveDirectoryA(path.c_str());
+        } else if (!RemoveEmptyFolders(path)) {
+            // Fails, and is meant to, when files lie deeper down.
+            RemoveDirectoryA(path.c_str());
+        }
+    } while (FindNextFileA(search.get(), &entry));
+    return holdsFiles;
+}
+
+bool CopyFileThroughTemporary(const std::string& source, const std::string& target)
+{
+    const size_t slash = FindLastDelimiter(target, '\\', IsAnsiLeadByte);
+    const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
+    std::string temporary;
+    // The copy takes the source's attributes, so a read-only payload file makes a read-only
+    // temporary.
+    auto discard = [&temporary](DWORD error) {
+        SetFileAttributesA(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(temporary.c_str());
+        SetLastError(error);
+        return false;
+    };
+    // A short name of this process's own: the copy refuses to overwrite, so two runs (or a
+    // leftover of a killed one) never share a temporary.
+    for (unsigned n = 0;; ++n) {
+        char name[40];
+        std::snprintf(name, sizeof name, "\\~tvp%lx%x.tmp", GetCurrentProcessId(), n);
+        temporary = folder + name;
+        if (CopyFileA(source.c_str(), temporary.c_str(), TRUE)) break;
+        const DWORD error = GetLastError();
+        const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        if (taken && n < 64) continue;
+        // What a failed copy left of our own temporary goes; a name that was taken is not ours.
+        if (taken) {
+            SetLastError(error);
+            return false;
+        }
+        return discard(error);
+    }
+    if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return discard(GetLastError());
+    }
+    return true;
+}

@@ -1,0 +1,110 @@
+// The patch driver: the fixed order of a run's steps and its progress.
+#include "patch/steps/patch_job.h"
+
+#include <string.h>
+
+#include "common/suite/installed_suite.h"
+#include "common/suite/product_registry.h"
+#include "common/version/log_rules.h"
+#include "common/win/ansi.h"
+#include "patch/descriptor_versions.h"
+#include "patch/messages.h"
+#include "patch/patch_log.h"
+#include "patch/run_context.h"
+#include "patch/suite_processes.h"
+
+namespace {
+
+// Set by a test's own thread before the run and only read during it.
+PauseHook pauseHook = nullptr;
+
+}  // namespace
+
+void RunPause(DWORD ms)
+{
+    if (pauseHook != nullptr) {
+        pauseHook(ms);
+    } else {
+        Sleep(ms);
+    }
+}
+
+PauseHook SetPauseHook(PauseHook hook)
+{
+    const PauseHook previous = pauseHook;
+    pauseHook = hook;
+    return previous;
+}
+
+PatchJob::PatchJob(const RunContext& context)
+    : context_(context), patchIni_(DescriptorPath(context), IsAnsiLeadByte)
+{
+    resourceCount_ = patchIni_.GetInt("resource", "resource_num", 0);
+    packageCount_ = patchIni_.GetInt("package", "count", 0);
+    delFileCount_ = patchIni_.GetInt("delfile", "delfile_num", 0);
+}
+
+PatchJob::~PatchJob() = default;
+
+void PatchJob::PostProgress(int percent)
+{
+    PostMessageA(progressWindow_, kProgressMessage, static_cast<WPARAM>(percent), 0);
+}
+
+void PatchJob::Advance(int step)
+{
+    progress_ += step;
+    PostProgress(progress_);
+    RunPause(200);
+}
+
+bool PatchJob::Apply(HWND dialog)
+{
+    progressWindow_ = dialog;
+    WriteRunHeader(context_);
+    WriteLog(context_, FromVersionText(context_.installedVersion, GetNewVersion(context_)));
+
+    const bool installResources = resourceCount_ >= 1;
+    if (installResources && !ParseResourceSection()) return false;
+    Advance(15);
+
+    if (ParseJarSection()) {
+        // Putting packages into the suite's jar is not part of this build: a pack that asks for
+        // it stops here, telling the user that the pack needs what this Patch cannot do, rather
+        // than report an update it did not make.
+        WriteLog(context_, "!!Jar package updates are not supported by this build of Patch.");
+        ShowMessage(context_, 208);
+        return false;
+    }
+    Advance(15);
+
+    if (delFileCount_ > 0) {
+        // Deletion lists are not part of this build either: stop before anything is replaced.
+        WriteLog(context_, "!!Deletion lists are not supported by this build of Patch.");
+        ShowMessage(context_, 208);
+        return false;
+    }
+
+    if (installResources) {
+        // An unattended upgrade goes ahead even while the suite runs; files in use then make
+        // their copies fail with their own messages.
+        if (SuiteRuns(context_) && context_.silentMode == 0) {
+            ShowMessage(context_, 102);
+            return false;
+        }
+        if (!InstallResources()) return false;
+    }
+    Advance(15);
+
+    progress_ = 100;
+    PostProgress(progress_);
+    RunPause(200);
+
+    const std::string newVersion = GetNewVersion(context_);
+    if (_stricmp(newVersion.c_str(), "0") != 0) {
+        WriteProductValue(kVersionValue, newVersion);
+        WriteProductValue(kJavaHomeValue, context_.javaHome);
+        SetUninstallVersion(newVersion);
+    }
+    return true;
+}
