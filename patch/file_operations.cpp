@@ -16,6 +16,21 @@ void ShowErrorBox(const char* text)
     ShowBox(text, "error", MB_ICONERROR);
 }
 
+// Creates `folder`; a folder that is already there (a trailing separator names it twice) is
+// no failure.
+bool MakeFolder(const std::string& folder)
+{
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return true;
+    const DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return true;
+    }
+    SetLastError(error);
+    return false;
+}
+
 // Logs a folder that could not be made, with the system's error code, and answers false.
 bool LogFolderFailure(const RunContext& context, const std::string& folder)
 {
@@ -30,6 +45,10 @@ bool ClearFileAttributes(const RunContext& context, const std::string& path)
 {
     if (GetFileAttributesA(path.c_str()) == FILE_ATTRIBUTE_NORMAL) return true;
     if (SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL)) return true;
+    // A file that is not there yet has no attributes to clear: that is no error, and no box may
+    // wait for an answer in an unattended run.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
     ShowSystemError();
     WriteLog(context, "Set file attribute failed, \nfile name:" + path);
     return false;
@@ -52,9 +71,9 @@ bool CreateFolderChain(const RunContext& context, const std::string& path)
          slash = FindDelimiter(path, '\\', IsAnsiLeadByte, slash + 1)) {
         const std::string partial = path.substr(0, slash);
         if (FileExists(partial)) continue;
-        if (!CreateDirectoryA(partial.c_str(), nullptr)) return LogFolderFailure(context, partial);
+        if (!MakeFolder(partial)) return LogFolderFailure(context, partial);
     }
-    if (!FileExists(path) && !CreateDirectoryA(path.c_str(), nullptr)) return LogFolderFailure(context, path);
+    if (!FileExists(path) && !MakeFolder(path)) return LogFolderFailure(context, path);
     return true;
 }
 

@@ -8,9 +8,9 @@
 
 struct RunContext;
 
-// Makes the attributes of `path` normal (files and folders alike). False, after the system's
-// error box and the log entry "Set file attribute failed, \nfile name:%s", when that fails
-// (a missing path included).
+// Makes the attributes of `path` normal (files and folders alike). A path that does not exist
+// has none to clear: true, without a word. False, after the system's error box and the log entry
+// "Set file attribute failed, \nfile name:%s", when an existing path's attributes cannot be set.
 bool ClearFileAttributes(const RunContext& context, const std::string& path);
 
 // Deletes every file and subfolder inside `folder`, not the folder itself, in search order,
@@ -20,8 +20,9 @@ bool ClearFileAttributes(const RunContext& context, const std::string& path);
 // not entered, and its attributes are not cleared, since both would reach what it points to.
 bool DeleteFolderContents(const RunContext& context, const std::string& folder);
 
-// Creates `path` and every missing folder above it (the drive part "C:\" is skipped). False,
-// with "Create Directory %s failed, error code: %d" in the log, when a folder cannot be made.
+// Creates `path` and every missing folder above it (the drive part "C:\" is skipped); a folder
+// that is there already is no failure. False, with "Create Directory %s failed, error code: %d"
+// in the log, when a folder cannot be made.
 bool CreateFolderChain(const RunContext& context, const std::string& path);
 
 // Shell-executes `file` with `parameters`, hidden, no shell error dialogs. With `showErrors`,

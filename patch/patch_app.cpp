@@ -8,7 +8,10 @@
 #include "common/win/file_tree.h"
 #include "common/win/single_instance.h"
 #include "patch/command_line.h"
+#include "common/win/ansi.h"
+#include "patch/descriptor_rules.h"
 #include "patch/descriptor_versions.h"
+#include "patch/descriptor_work.h"
 #include "patch/language_res.h"
 #include "patch/messages.h"
 #include "patch/patch_log.h"
@@ -48,6 +51,17 @@ public:
 private:
     RunContext& context_;
 };
+
+// The suite's folder as a registration must name it: an absolute path without ".." to a folder
+// that exists.
+bool IsSuiteFolder(const std::string& installDir)
+{
+    if (!IsAbsoluteWithoutParentStep(installDir, IsAnsiLeadByte)) return false;
+    // A drive root is asked for as "C:\": "C:" alone is the drive's current folder.
+    const std::string folder = installDir.size() == 2 ? installDir + "\\" : installDir;
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
 
 StartupEnd Refuse(const RunContext& context, int code, StartupEnd end)
 {
@@ -115,8 +129,22 @@ StartupEnd PatchApp::InitInstance(const std::string& commandLine)
     // (IsSuiteRunning answers no for them).
     if (SuiteRuns(context_)) return Refuse(context_, 102, StartupEnd::SuiteRunning);
 
-    if (context_.installDir.empty() || context_.installedVersion.empty()) {
+    // A registered folder that is not an absolute path, or that is not there, is a damaged
+    // registration: nothing may be created in its place.
+    if (context_.installedVersion.empty() || !IsSuiteFolder(context_.installDir)) {
         return Refuse(context_, 202, StartupEnd::SuiteNotInstalled);
+    }
+
+    // A pack that would change nothing must not end with the success message.
+    switch (CheckDescriptorWork(context_)) {
+    case DescriptorWork::Some:
+        break;
+    case DescriptorWork::None:
+        WriteLog(context_, "!!The descriptor " + DescriptorPath(context_) +
+                               " is missing or gives the run nothing to do.");
+        return Refuse(context_, 208, StartupEnd::DescriptorWithoutWork);
+    case DescriptorWork::NoSystemFolder:
+        return StartupEnd::NoSystemFolder;
     }
 
     // The version gate (whether this patch fits the installed release and a Java runtime is

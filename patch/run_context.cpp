@@ -2,7 +2,9 @@
 
 #include "common/suite/installed_suite.h"
 #include "common/suite/product_registry.h"
+#include "common/win/ansi.h"
 #include "common/win/file_tree.h"
+#include "patch/descriptor_rules.h"
 #include "patch/descriptor_versions.h"
 
 namespace {
@@ -29,7 +31,9 @@ RunContext ComputeRunContext(const std::string& programFolder)
 {
     RunContext context;
     context.programFolder = programFolder;
-    context.installDir = ReadProductValue(kInstallDirValue);
+    // Every path below the suite is built by appending "\..." to the folder, so a registration
+    // that ends in a separator would name each of them with a doubled one.
+    context.installDir = WithoutTrailingSeparators(ReadProductValue(kInstallDirValue), IsAnsiLeadByte);
     context.installedVersion = ReadProductValue(kVersionValue);
     context.hasPrivateJre = FileExists(context.installDir + kPrivateJavaw);
     context.javaVersion = GetJavaVersion(context);

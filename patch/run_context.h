@@ -13,7 +13,7 @@
 
 struct RunContext {
     std::string programFolder;     // folder of Patch.exe, patch.ini and the payload; no trailing backslash
-    std::string installDir;        // the suite's install folder; empty when the suite is not registered
+    std::string installDir;        // the suite's install folder, no trailing separator; empty when not registered
     std::string installedVersion;  // the installed suite's version; empty when not registered
     bool hasPrivateJre = false;    // installDir\Jre\bin\javaw.exe exists
     std::string javaVersion = "0"; // the Java version the patch asks for, "0" when none

@@ -1,18 +1,8 @@
 #pragma once
 
 // IniFile: the reader and writer of every configuration file of Patch and Unfurl
-// (patch.ini, the language files, unpatch.ini, DialogText.ini). The operating
-// system's profile functions are not used, so the rules below are the whole dialect:
-//
-// - A file is an ordered list of lines; LF and CR LF end a line.
-// - A line whose first non-blank byte is '[' is a section header. Its name is the
-//   text up to the first ']', trimmed; a header without ']' has the empty name.
-// - Other lines are entries "key = value" (split at the first '='; key and value
-//   trimmed), comments (first non-blank byte ';') or lines that carry nothing.
-// - Blanks are space, tab, CR, LF, VT and FF. Names and keys compare byte for byte.
-// - Text is in the system's ANSI code page (GBK on the target systems): a '[', ']',
-//   '=' or ';' byte that is the second byte of a double-byte character is no
-//   delimiter.
+// (patch.ini, the language files, unpatch.ini, DialogText.ini) in the INI dialect of
+// IniText, which holds the lines. The operating system's profile functions are not used.
 //
 // Every lookup reads the file from disk again; writes change the lines in memory
 // until Save. Not thread-safe: each thread makes its own object.
@@ -22,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ini/ini_text.h"
 #include "common/text/mbcs.h"
 
 
@@ -75,8 +66,12 @@ public:
     // an object that never loaded, the saved file holds only this section and key.
     bool WriteInt(const std::string& section, const std::string& key, std::int32_t value);
 
+    // The text as the last Load or the writes since left it, for readers that look up many
+    // keys of one reading.
+    const IniText& text() const { return text_; }
+
     // The lines as the last Load or the writes since left them, without terminators.
-    const std::vector<std::string>& lines() const { return lines_; }
+    const std::vector<std::string>& lines() const { return text_.lines(); }
 
     // The result of the most recent attempt of Load or Save to reach the file;
     // false before the first attempt.
@@ -86,25 +81,9 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    // Index of the first header line named `section`, or npos.
-    std::size_t FindSection(std::string_view section) const;
-
-    // Name of the header line `trimmed` (left-trimmed, beginning with '[').
-    std::string_view HeaderName(std::string_view trimmed) const;
-
-    // Replaces the lines with the lines of bytes_.
-    void SplitBytesIntoLines();
-
     std::string path_;
-    LeadByteTest isLeadByte_;
-    std::vector<std::string> lines_;
+    IniText text_;
     bool opened_ = false;
-
-    // The file's bytes as last read or saved. While linesMatchBytes_ holds, lines_ is
-    // exactly their split, so a reload that finds the same bytes keeps lines_ as it
-    // is: every lookup reloads, and this keeps a lookup from re-splitting the file.
-    std::string bytes_;
-    bool linesMatchBytes_ = false;
     // Buffer of the next read, kept to reuse its capacity.
     std::string readBuffer_;
 };

@@ -33,6 +33,18 @@ bool FileExists(const std::string& path)
     return search.valid();
 }
 
+bool ExactPathExists(const std::string& path)
+{
+    if (path.empty() || path.size() >= MAX_PATH || path.find_first_of("*?") != std::string::npos) return false;
+    // The ANSI calls convert the path to the system's wide form and drop what does not convert: a
+    // lone lead byte at the end would name the folder above it.
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0) ==
+        0) {
+        return false;
+    }
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 bool IsDotEntry(const char* name)
 {
     return (name[0] == '.' && name[1] == '\0') || (name[0] == '.' && name[1] == '.' && name[2] == '\0');

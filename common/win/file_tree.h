@@ -13,6 +13,11 @@
 // plain folder counts; a bare drive root ("C:\") is not found by a file search.
 bool FileExists(const std::string& path);
 
+// Whether `path` names exactly one existing file or folder: no wildcards, a length the ANSI calls
+// take (under MAX_PATH), text that is valid in the ANSI code page (no lone lead byte at its end),
+// and the system knows its attributes. A path that fails any of these is not there.
+bool ExactPathExists(const std::string& path);
+
 // Whether a search entry is "." or "..".
 bool IsDotEntry(const char* name);
 

@@ -7,6 +7,7 @@
 #include "common/suite/product_registry.h"
 #include "common/version/log_rules.h"
 #include "common/win/ansi.h"
+#include "patch/descriptor_work.h"
 #include "patch/descriptor_versions.h"
 #include "patch/messages.h"
 #include "patch/patch_log.h"
@@ -39,12 +40,22 @@ PauseHook SetPauseHook(PauseHook hook)
 PatchJob::PatchJob(const RunContext& context)
     : context_(context), patchIni_(DescriptorPath(context), IsAnsiLeadByte)
 {
-    resourceCount_ = patchIni_.GetInt("resource", "resource_num", 0);
-    packageCount_ = patchIni_.GetInt("package", "count", 0);
-    delFileCount_ = patchIni_.GetInt("delfile", "delfile_num", 0);
+    // Every count is bounded by the entries its section holds, so that a damaged descriptor
+    // cannot make a step run for ever on entries that are not there.
+    DescriptorFile descriptor(patchIni_);
+    resourceCount_ = ReadListLength(descriptor, "resource", "resource_num", {"resource", "path"}).read;
+    packageCount_ = ReadListLength(descriptor, "package", "count", {"name"}).read;
+    delFileCount_ = ReadListLength(descriptor, "delfile", "delfile_num", {"file"}).read;
 }
 
 PatchJob::~PatchJob() = default;
+
+bool PatchJob::Stop(int code)
+{
+    ShowMessage(context_, code);
+    exitCode_ = code;
+    return false;
+}
 
 void PatchJob::PostProgress(int percent)
 {
@@ -73,25 +84,20 @@ bool PatchJob::Apply(HWND dialog)
         // it stops here, telling the user that the pack needs what this Patch cannot do, rather
         // than report an update it did not make.
         WriteLog(context_, "!!Jar package updates are not supported by this build of Patch.");
-        ShowMessage(context_, 208);
-        return false;
+        return Stop(208);
     }
     Advance(15);
 
     if (delFileCount_ > 0) {
         // Deletion lists are not part of this build either: stop before anything is replaced.
         WriteLog(context_, "!!Deletion lists are not supported by this build of Patch.");
-        ShowMessage(context_, 208);
-        return false;
+        return Stop(208);
     }
 
     if (installResources) {
         // An unattended upgrade goes ahead even while the suite runs; files in use then make
         // their copies fail with their own messages.
-        if (SuiteRuns(context_) && context_.silentMode == 0) {
-            ShowMessage(context_, 102);
-            return false;
-        }
+        if (SuiteRuns(context_) && context_.silentMode == 0) return Stop(102);
         if (!InstallResources()) return false;
     }
     Advance(15);

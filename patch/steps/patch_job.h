@@ -34,13 +34,17 @@ public:
     // anything is changed; the desktop steps and the rollback record are not made.
     bool Apply(HWND dialog);
 
-    // Turns the [resource] entries into source and target pairs of resourceList(); an
-    // incomplete entry is logged and skipped. False only when a target names WINSYSTEMDIR and
-    // the system cannot name that folder (its box is shown): the run must stop then.
+    // Turns the [resource] entries into source and target pairs of resourceList(). Only the
+    // entries up to the highest one present are read, whatever resource_num says (a larger count
+    // is logged); an incomplete entry, a resource that leaves the pack's resource folder and a
+    // target that is no absolute path without ".." are logged and skipped. False only when a
+    // target names WINSYSTEMDIR and the system cannot name that folder (its box is shown): the
+    // run must stop then.
     bool ParseResourceSection();
 
-    // Copies every pair of resourceList() into place. False at the first entry that is missing
-    // (message 205) or fails to copy (message 209); the entries before it stay installed.
+    // Copies every pair of resourceList() into place. False at the first entry whose source is
+    // not exactly there (message 205) or that fails to copy (message 209); the entries before it
+    // stay installed.
     bool InstallResources();
 
     // Reads [jar] name and finds the jar tool (below javaHome, else in the pack folder). False
@@ -48,9 +52,13 @@ public:
     // logged, message 205 shown); the run then has no jar steps.
     bool ParseJarSection();
 
-    // The exit code the process ends with when this run decided it: 0 unless the run stopped
-    // because the system could not name its system folder (10).
+    // The exit code the process ends with: 0 after a run that succeeded, the code of the
+    // message that stopped a failed run (102, 205, 208, 209), or 10 when the run stopped because
+    // the system could not name its system folder.
     int exitCode() const { return exitCode_; }
+
+    // The exit code of a run stopped for want of the system folder.
+    static constexpr int kNoSystemFolderExit = 10;
 
     // What the descriptor and the steps so far have gathered.
     int ResourceCount() const { return resourceCount_; }
@@ -58,6 +66,10 @@ public:
     const std::vector<std::string>& newFiles() const { return newFiles_; }
 
 private:
+    // Shows message `code`, makes it the run's exit code and answers false: how a step stops
+    // the run.
+    bool Stop(int code);
+
     // Posts the progress message with `percent` to progressWindow (never sends: the worker must
     // not wait for the dialog).
     void PostProgress(int percent);

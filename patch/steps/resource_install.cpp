@@ -8,6 +8,7 @@
 #include "patch/file_operations.h"
 #include "patch/messages.h"
 #include "patch/patch_log.h"
+#include "patch/descriptor_work.h"
 #include "patch/run_context.h"
 #include "patch/system_queries.h"
 
@@ -23,24 +24,18 @@ bool IsFontResource(const std::string& source)
 
 bool PatchJob::ParseResourceSection()
 {
-    for (int n = 1; n <= resourceCount_; ++n) {
-        const std::string number = std::to_string(n);
-        const std::string resource = patchIni_.GetFileString("resource", "resource" + number, "0");
-        std::string target = patchIni_.GetFileString("resource", "path" + number, "0");
-        if (resource == "0" || target == "0") {
-            // A broken entry is passed over; the rest of the pack still installs.
-            WriteLog(context_, "parse resource section \"resource" + number + "->path" + number +
-                                   "\"form patch.ini file failed.");
-            continue;
-        }
-        if (!ExpandPlaceholders(context_, target)) {
-            // Without the system folder no target of the pack can be trusted.
-            exitCode_ = 10;
-            return false;
-        }
-        resourceList_.push_back(context_.programFolder + "\\resource\\" + resource);
-        resourceList_.push_back(target);
+    ResourcePlan plan;
+    if (!ReadResourcePlan(context_, patchIni_, plan)) {
+        // Without the system folder no target of the pack can be trusted.
+        exitCode_ = kNoSystemFolderExit;
+        return false;
     }
+    if (plan.length.LargerThanEntries()) {
+        WriteLog(context_, FormatText("!resource_num=%lld is larger than the entries of [resource]: %d read.",
+                                      static_cast<long long>(plan.length.declared), plan.length.read));
+    }
+    for (const std::string& skip : plan.skips) WriteLog(context_, skip);
+    resourceList_.insert(resourceList_.end(), plan.pairs.begin(), plan.pairs.end());
     return true;
 }
 
@@ -51,10 +46,11 @@ bool PatchJob::InstallResources()
         const std::string& source = resourceList_[i];
         const std::string& target = resourceList_[i + 1];
 
-        if (!FileExists(source)) {
+        // Whatever its name (a lone lead byte at its end, a name too long for the system,
+        // wildcards), a source that is not exactly there is missing.
+        if (!ExactPathExists(source)) {
             WriteLog(context_, FormatText("patch resorce %s not found.", source.c_str()));
-            ShowMessage(context_, 205);
-            return false;
+            return Stop(205);
         }
         bool copied = false;
         const DWORD attributes = GetFileAttributesA(source.c_str());
@@ -65,10 +61,7 @@ bool PatchJob::InstallResources()
             ClearFileAttributes(context_, target);
             copied = InstallResourceFile(source, ReplaceAllText(source, payloadRoot, target, IsAnsiLeadByte));
         }
-        if (!copied) {
-            ShowMessage(context_, 209);
-            return false;
-        }
+        if (!copied) return Stop(209);
         WriteLog(context_, FormatText("Do patch file: %s to %s successfully.", source.c_str(), target.c_str()));
     }
     return true;

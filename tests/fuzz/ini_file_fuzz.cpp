@@ -24,14 +24,23 @@ bool GbkLeadByte(unsigned char byte)
     return byte >= 0x81 && byte <= 0xFE;
 }
 
+// The folder of the input file: a folder in memory where the system has one, so that the save's
+// flushes to the disk cost little, else the temporary folder. Either way every input goes through
+// a real file, its temporary and its rename.
+std::filesystem::path InputFolder()
+{
+    std::error_code error;
+    if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+        return "/dev/shm";
+    }
+    return std::filesystem::temp_directory_path();
+}
+
 // One file per process, so parallel fuzzing jobs do not share it; removed when
 // the process ends.
 class InputFile {
 public:
-    InputFile()
-        : path_((std::filesystem::temp_directory_path() /
-                 ("ini_file_fuzz_" + std::to_string(::getpid()) + ".ini"))
-                    .string()) {}
+    InputFile() : path_((InputFolder() / ("ini_file_fuzz_" + std::to_string(::getpid()) + ".ini")).string()) {}
     ~InputFile()
     {
         std::error_code error;

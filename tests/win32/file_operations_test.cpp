@@ -201,31 +201,33 @@ TEST(ClearFileAttributes, MakesFilesAndFoldersNormal)
     EXPECT_EQ(log.Log(), "");
 }
 
-TEST(ClearFileAttributes, AMissingPathShowsTheSystemErrorAndIsLogged)
+TEST(ClearFileAttributes, AMissingPathHasNothingToClear)
 {
     LogFolder log;
     TempFolder folder;
-    struct Case {
-        std::string path;
-        DWORD error;
-    } cases[] = {
-        {folder / "missing file.txt", ERROR_FILE_NOT_FOUND},
-        {folder / "missing folder\\file.txt", ERROR_PATH_NOT_FOUND},
-    };
-    std::string expectedLog;
-    for (const Case& c : cases) {
-        UserRobot robot(OwnProcessBoxes());
-        EXPECT_FALSE(ClearFileAttributes(log.context(), c.path)) << c.path;
-        std::vector<SeenBox> seen = robot.Seen();
-        ASSERT_EQ(seen.size(), 1u) << c.path;
-        EXPECT_EQ(seen[0].caption, "Error");
-        EXPECT_EQ(seen[0].icon, BoxIcon::Information);
-        // The box tells the error of the attribute change, not of anything done after it.
-        ASSERT_NE(Trimmed(SystemText(c.error)), "");
-        EXPECT_EQ(Trimmed(seen[0].text), Trimmed(SystemText(c.error)));
-        expectedLog += "Set file attribute failed, \nfile name:" + c.path + "\r\n";
+    UserRobot robot(OwnProcessBoxes());
+    for (const std::string& path : {folder / "missing file.txt", folder / "missing folder\\file.txt"}) {
+        EXPECT_TRUE(ClearFileAttributes(log.context(), path)) << path;
     }
-    EXPECT_EQ(log.Log(), expectedLog);
+    EXPECT_TRUE(robot.Seen().empty());
+    EXPECT_EQ(log.Log(), "");
+}
+
+TEST(ClearFileAttributes, AnyOtherFailureShowsTheSystemErrorAndIsLogged)
+{
+    LogFolder log;
+    TempFolder folder;
+    UserRobot robot(OwnProcessBoxes());
+    const std::string path = folder / "bad<name";
+    EXPECT_FALSE(ClearFileAttributes(log.context(), path));
+    std::vector<SeenBox> seen = robot.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "Error");
+    EXPECT_EQ(seen[0].icon, BoxIcon::Information);
+    // The box tells the error of the attribute change, not of anything done after it.
+    ASSERT_NE(Trimmed(SystemText(ERROR_INVALID_NAME)), "");
+    EXPECT_EQ(Trimmed(seen[0].text), Trimmed(SystemText(ERROR_INVALID_NAME)));
+    EXPECT_EQ(log.Log(), "Set file attribute failed, \nfile name:" + path + "\r\n");
 }
 
 TEST(DeleteFolderContents, EmptiesTheTreeAndKeepsTheFolder)
@@ -392,9 +394,11 @@ TEST(CreateFolderChain, CreatesEveryMissingFolder)
     EXPECT_TRUE(GetFileAttributesA((folder / "x\\y y").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(GetFileAttributesA(chain.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(Exists(chain));
-    // Existing already: nothing to do.
+    // Existing already: nothing to do; a trailing backslash names the same folder again.
     EXPECT_TRUE(CreateFolderChain(log.context(), chain));
     EXPECT_TRUE(CreateFolderChain(log.context(), folder.path()));
+    EXPECT_TRUE(CreateFolderChain(log.context(), folder / "new\\"));
+    EXPECT_TRUE(Exists(folder / "new"));
     EXPECT_EQ(log.Log(), "");
 }
 
@@ -419,8 +423,8 @@ TEST(CreateFolderChain, LogsTheFolderThatCannotBeMade)
         std::string failing;
         int error;
     } cases[] = {
-        // The trailing backslash makes the last step create the folder that already exists.
-        {folder / "new\\", folder / "new\\", ERROR_ALREADY_EXISTS},
+        // A file of that name is no folder, even where the path names it as one.
+        {folder / "a file\\", folder / "a file\\", ERROR_ALREADY_EXISTS},
         {folder / "a file\\sub", folder / "a file\\sub", ERROR_PATH_NOT_FOUND},
         {folder / "a file\\sub\\deeper", folder / "a file\\sub", ERROR_PATH_NOT_FOUND},
     };
@@ -429,7 +433,6 @@ TEST(CreateFolderChain, LogsTheFolderThatCannotBeMade)
         EXPECT_FALSE(CreateFolderChain(log.context(), c.path)) << c.path;
         EXPECT_EQ(log.Log(), "Create Directory " + c.failing + " failed, error code: " + std::to_string(c.error) + "\r\n");
     }
-    EXPECT_TRUE(Exists(folder / "new"));
 }
 
 TEST(RunAndWait, WaitsForTheProgramToEnd)

@@ -14,57 +14,28 @@
 #include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/named_process.h"
+#include "tests/support/patch_pack.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_robot.h"
 
 namespace {
 
-// The shipped text of language key sz<code>, as the sample pack's GBK language file holds it.
-std::string ShippedText(int code)
-{
-    IniFile texts(WindowsPathOfHostFile(SAMPLE_PACK_DIR "/patchlang.zh_CN.ini"), IsAnsiLeadByte);
-    return texts.GetFileString("zh_CN", "sz" + std::to_string(code), "");
-}
-
-// A pack folder as the launcher leaves it: Patch.exe beside patch.ini and, unless told
-// otherwise, the sample pack's language file.
-class PackFolder {
-public:
-    explicit PackFolder(const std::string& descriptor, bool withLanguage = true)
-    {
-        ok_ = CopyFileA(WindowsPathOfHostFile(PATCH_EXE).c_str(), (folder_ / "Patch.exe").c_str(), FALSE) &&
-              WriteFileBytes(folder_ / "patch.ini", descriptor);
-        if (withLanguage) {
-            ok_ = ok_ && CopyFileA(WindowsPathOfHostFile(SAMPLE_PACK_DIR "/patchlang.zh_CN.ini").c_str(),
-                                   (folder_ / "patchlang.zh_CN.ini").c_str(), FALSE);
-        }
-    }
-    bool ok() const { return ok_; }
-    std::string patchExe() const { return folder_ / "Patch.exe"; }
-    bool Add(const std::string& name, const std::string& bytes) const { return WriteFileBytes(folder_ / name, bytes); }
-
-private:
-    TempFolder folder_;
-    bool ok_ = false;
-};
-
+// A resource pack with one file to install (every PackFolder carries resource\readme.txt).
 constexpr char kResourcePack[] =
-    "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\n";
+    "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\n"
+    "[resource]\r\nresource_num=1\r\nresource1=readme.txt\r\npath1=TARGETDIR\r\n";
 constexpr char kVersionUpgrade[] =
     "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_tvo_version=6.1.0400.140ZH\r\njava_version=1.5.0_04\r\n";
 
-// Runs Patch with `arguments` after its quoted path, its windows handled by `robot`, and answers
-// its exit code (-1 when it could not be started or did not end within a minute).
-int RunPatch(const PackFolder& pack, const std::string& arguments, UserRobot& robot)
-{
-    ChildProcess patch("\"" + pack.patchExe() + "\"" + arguments, true);
-    if (!patch.started()) return -1;
-    // Watched before its first instruction, so that no window of it appears unseen.
-    robot.WatchProcess(patch.id());
-    patch.Resume();
-    return patch.Wait(60000);
-}
+// A pack folder of the resource pack, with its one file.
+class PackFolder : public PatchPack {
+public:
+    explicit PackFolder(const std::string& descriptor, bool withLanguage = true) : PatchPack(descriptor, withLanguage)
+    {
+        AddResource("readme.txt", "read me");
+    }
+};
 
 int Code(StartupEnd end)
 {

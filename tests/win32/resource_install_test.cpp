@@ -140,19 +140,17 @@ TEST_F(ResourcePackTest, AFileEntryKeepsItsPathBelowTheResourceFolder)
     EXPECT_TRUE(robot_.Seen().empty());
 }
 
-TEST_F(ResourcePackTest, AMissingTargetFolderShowsTheSystemErrorThenInstalls)
+TEST_F(ResourcePackTest, AMissingTargetFolderIsMadeWithoutABox)
 {
+    // A target that is not there yet has no attributes to clear: no error box waits for an
+    // answer (an unattended run would wait for ever), and nothing is logged for it.
     PackStage stage(Descriptor({{"sub\\a.dll", "TARGETDIR\\new folder"}}));
     ASSERT_TRUE(stage.AddResource("sub\\a.dll", "dll"));
     PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
-    const auto boxes = Boxes(1);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Error");
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Information);
+    EXPECT_TRUE(Boxes(0).empty());
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\new folder\\sub\\a.dll"), "dll");
-    EXPECT_NE(stage.Log().find("Set file attribute failed, \nfile name:" + stage.installDir() + "\\new folder\r\n"),
-              std::string::npos);
+    EXPECT_EQ(stage.Log().find("Set file attribute failed"), std::string::npos);
 }
 
 TEST_F(ResourcePackTest, AReadOnlyTargetIsReplaced)
