@@ -69,6 +69,18 @@ void WriteDescriptor(const std::string& path, int entries)
         text += "path" + std::to_string(n) + "=TARGETDIR\\HelpFiles\r\n";
     }
     WriteFileBytes(path, text);
+    // A pack's descriptor reaches the machine with the time it was made, long before Patch reads
+    // it: dated an hour back, as an unpacked one would be.
+    UniqueHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= 3600ull * 10000000ull;
+    const FILETIME then = {time.LowPart, time.HighPart};
+    SetFileTime(file.get(), nullptr, nullptr, &then);
 }
 
 }  // namespace
@@ -136,7 +148,7 @@ int main(int argc, char** argv)
     const LARGE_INTEGER start = Now();
     job.ParseResourceSection();
     const double parse = Seconds(start, Now());
-    std::printf("ParseResourceSection of %d entries: %.3f s, %zu pairs (target: under 1 s)\n", entries, parse,
+    std::printf("ParseResourceSection of %d entries: %.3f s, %zu pairs (target: under 0.3 s)\n", entries, parse,
                 job.resourceList().size() / 2);
-    return (ratio <= 1.3 && parse < 1.0) ? 0 : 3;
+    return (ratio <= 1.3 && parse < 0.3) ? 0 : 3;
 }

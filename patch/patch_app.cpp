@@ -15,10 +15,12 @@
 #include "patch/language_res.h"
 #include "patch/messages.h"
 #include "patch/patch_log.h"
+#include "patch/preflight.h"
 #include "patch/suite_processes.h"
 #include "patch/system_queries.h"
 #include "patch/ui/confirm_dialog.h"
 #include "patch/ui/progress_dialog.h"
+#include "patch/unpatch_record.h"
 #include "patch/worker_threads.h"
 
 namespace {
@@ -97,7 +99,10 @@ StartupEnd PatchApp::InitInstance(const std::string& commandLine)
 
     // Clean mode shows nothing, loads no texts, takes no mutex and writes no log header: the
     // rollback of the files earlier patches added is all it does.
-    if (choice.mode == RunMode::Clean) return StartupEnd::CleanPending;
+    if (choice.mode == RunMode::Clean) {
+        RunCleanMode(context_);
+        return StartupEnd::Cleaned;
+    }
 
     context_.silentMode = choice.silentMode;
     context_.autoMode = choice.autoMode;
@@ -147,8 +152,13 @@ StartupEnd PatchApp::InitInstance(const std::string& commandLine)
         return StartupEnd::NoSystemFolder;
     }
 
-    // The version gate (whether this patch fits the installed release and a Java runtime is
-    // there) and the free-space check join here, in this order, once they are built.
+    // Whether this patch fits the installed release and a Java runtime is there, then whether the
+    // disks have room; each shows its own message.
+    CheckRefusal refusal;
+    if (!CheckVersionGate(context_, refusal)) return static_cast<StartupEnd>(refusal.message);
+    if (!CheckDiskSpace(context_, refusal)) {
+        return refusal.message != 0 ? static_cast<StartupEnd>(refusal.message) : StartupEnd::NoFreeSpaceAnswer;
+    }
 
     if (ChecksRights(GetWindowsVersionClass()) && !HasInstallRights()) {
         return Refuse(context_, 106, StartupEnd::NoInstallRights);
@@ -170,5 +180,6 @@ StartupEnd PatchApp::InitInstance(const std::string& commandLine)
         WriteLog(context_, "!!The patch thread could not be started.");
         return StartupEnd::NoWorker;
     }
+    if (shown == IDCANCEL) return StartupEnd::Cancelled;
     return static_cast<StartupEnd>(work.exitCode);
 }

@@ -11,12 +11,23 @@ IniFile::~IniFile() = default;
 
 bool IniFile::Load()
 {
+    // Asked before the read: a write between the two makes the next stamp differ.
+    IniFileStamp stamp;
+    const bool stamped = QueryIniFileStamp(path_, stamp);
+    if (stamped && stamped_ && opened_ && text_.MatchesBytes() && stamp.size == stamp_.size &&
+        stamp.writeTime == stamp_.writeTime && stamp_.askedAt > stamp_.writeTime &&
+        stamp_.askedAt - stamp_.writeTime > kIniFileTimeResolution) {
+        return true;
+    }
+    stamped_ = false;
     if (!ReadIniFileBytes(path_, readBuffer_)) {
         opened_ = false;
         return false;
     }
     opened_ = true;
     text_.Assign(readBuffer_);
+    stamp_ = stamp;
+    stamped_ = stamped;
     return true;
 }
 
@@ -28,6 +39,8 @@ bool IniFile::Save()
         return false;
     }
     opened_ = true;
+    // The file's new stamp is asked for by the next lookup, which reads the file again.
+    stamped_ = false;
     // The file now holds these bytes, so the next lookup need not split them again
     // when they give the same lines back.
     text_.MarkSaved(std::move(bytes));

@@ -4,14 +4,17 @@
 // (patch.ini, the language files, unpatch.ini, DialogText.ini) in the INI dialect of
 // IniText, which holds the lines. The operating system's profile functions are not used.
 //
-// Every lookup reads the file from disk again; writes change the lines in memory
-// until Save. Not thread-safe: each thread makes its own object.
+// Every lookup sees what the file holds at that moment; writes change the lines in memory
+// until Save. A lookup asks the file's size and last write time first and reads the file again
+// only when they changed, or when the file was written so shortly before the last reading that a
+// second write could hide behind the same stamp. Not thread-safe: each thread makes its own object.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/ini/ini_file_io.h"
 #include "common/ini/ini_text.h"
 #include "common/text/mbcs.h"
 
@@ -26,7 +29,8 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // Reads the file again. Answers false and sets opened() to false when it cannot
+    // Brings the lines up to the file: reads it again unless its stamp shows that the lines are
+    // what it holds (and no write changed them). Answers false and sets opened() to false when it cannot
     // be opened or read; the lines are then left as they were. Otherwise the lines
     // become the file's lines (terminators dropped, a last unterminated line
     // included), opened() becomes true and the answer is true.
@@ -84,6 +88,9 @@ private:
     std::string path_;
     IniText text_;
     bool opened_ = false;
+    // The file's stamp when the lines were last read from it; valid while `stamped_`.
+    IniFileStamp stamp_;
+    bool stamped_ = false;
     // Buffer of the next read, kept to reuse its capacity.
     std::string readBuffer_;
 };

@@ -5,6 +5,7 @@
 // programs, ini_file_io_posix.cpp in the native tests and fuzz targets. Paths are
 // byte strings in the system's ANSI code page and are passed on unconverted.
 
+#include <cstdint>
 #include <string>
 
 // Replaces the content of `bytes` with every byte of the file at `path`, read in
@@ -21,3 +22,18 @@ bool ReadIniFileBytes(const std::string& path, std::string& bytes);
 // or when the rename fails; the temporary is then removed and the old file is
 // untouched.
 bool ReplaceIniFileBytes(const std::string& path, const std::string& bytes);
+
+// When a file was last written and how large it is, with the clock's time of the question, all
+// in units of 100 ns: enough to tell that a file read before is unchanged without reading it.
+struct IniFileStamp {
+    std::uint64_t size = 0;
+    std::uint64_t writeTime = 0;
+    std::uint64_t askedAt = 0;
+};
+
+// The time a file system may round a write time to, in the units above: a file written within
+// this time before it was read may have changed again with the same stamp.
+inline constexpr std::uint64_t kIniFileTimeResolution = 2 * 10000000ull;
+
+// Fills `stamp` for the file at `path`; false when the file cannot be asked about.
+bool QueryIniFileStamp(const std::string& path, IniFileStamp& stamp);

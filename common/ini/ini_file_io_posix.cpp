@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -120,5 +121,22 @@ bool ReplaceIniFileBytes(const std::string& path, const std::string& bytes)
         return false;
     }
     SyncFolderOf(path);
+    return true;
+}
+
+bool QueryIniFileStamp(const std::string& path, IniFileStamp& stamp)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return false;
+    }
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto ticks = [](const struct timespec& t) {
+        return static_cast<std::uint64_t>(t.tv_sec) * 10000000ull + static_cast<std::uint64_t>(t.tv_nsec) / 100u;
+    };
+    stamp.size = static_cast<std::uint64_t>(info.st_size);
+    stamp.writeTime = ticks(info.st_mtim);
+    stamp.askedAt = ticks(now);
     return true;
 }

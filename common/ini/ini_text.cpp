@@ -10,21 +10,6 @@ namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
 
-// Whether `text` begins with `prefix`. A lookup runs this on every line of its
-// section, so the last and the first byte are tried before the whole: in a list of
-// numbered keys (file1, file2 ...) most lines differ there.
-inline bool StartsWith(std::string_view text, std::string_view prefix)
-{
-    const std::size_t n = prefix.size();
-    if (text.size() < n) {
-        return false;
-    }
-    if (n == 0) {
-        return true;
-    }
-    return text[n - 1] == prefix[n - 1] && text[0] == prefix[0] && text.compare(0, n, prefix) == 0;
-}
-
 bool NoLeadBytes(unsigned char)
 {
     return false;
@@ -66,6 +51,7 @@ void IniText::Assign(std::string& bytes)
     }
     bytes_.swap(bytes);
     SplitBytesIntoLines();
+    index_.clear();
     linesMatchBytes_ = true;
 }
 
@@ -89,33 +75,50 @@ bool IniText::EntryKey(std::string_view line, std::string_view& key) const
     return equals != kNotFound;
 }
 
-std::string IniText::GetString(std::string_view section, std::string_view key, const std::string& defaultValue) const
+const IniText::SectionIndex& IniText::IndexOf(std::string_view section) const
 {
+    auto found = index_.find(std::string(section));
+    if (found != index_.end()) {
+        return found->second;
+    }
+    SectionIndex& index = index_[std::string(section)];
     const std::size_t header = FindSection(section);
     if (header == kNotFound) {
-        return defaultValue;
+        return index;
     }
+    index.present = true;
     for (std::size_t i = header + 1; i < lines_.size(); ++i) {
         const std::string_view line = TrimLeft(lines_[i]);
         if (line.empty()) {
             continue;
         }
         if (line.front() == '[') {
-            return defaultValue;
+            break;
         }
-        // The cheap prefix test first; it also passes over comments, whose first
-        // byte is ';'.
-        if (!StartsWith(line, key)) {
-            continue;
-        }
+        // The first line of a key is the one a lookup finds; later ones are shadowed.
         std::string_view name;
-        const bool hasValue = EntryKey(line, name);
-        if (name != key) {
-            continue;
-        }
-        return hasValue ? std::string(Trim(line.substr(FindDelimiter(line, '=', isLeadByte_) + 1))) : std::string();
+        EntryKey(line, name);
+        index.firstLine.emplace(std::string(name), i);
     }
-    return defaultValue;
+    return index;
+}
+
+std::string IniText::GetString(std::string_view section, std::string_view key, const std::string& defaultValue) const
+{
+    // A lookup finds the first line of the section whose key (the text before its first '=',
+    // trimmed; empty for a line without '=') is `key`. A descriptor is looked up thousands of
+    // times on one reading, so each section's keys are indexed on its first lookup.
+    const SectionIndex& index = IndexOf(section);
+    if (!index.present) {
+        return defaultValue;
+    }
+    const auto found = index.firstLine.find(std::string(key));
+    if (found == index.firstLine.end()) {
+        return defaultValue;
+    }
+    const std::string_view line = TrimLeft(lines_[found->second]);
+    const std::size_t equals = FindDelimiter(line, '=', isLeadByte_);
+    return equals == kNotFound ? std::string() : std::string(Trim(line.substr(equals + 1)));
 }
 
 std::int32_t IniText::GetInt(std::string_view section, std::string_view key, std::int32_t defaultValue) const
@@ -173,6 +176,7 @@ void IniText::WriteString(const std::string& section, const std::string& key, co
     std::string entry = key + "=" + value;
     const std::size_t header = FindSection(section);
     linesMatchBytes_ = false;
+    index_.clear();
     if (header == kNotFound) {
         std::string headerLine = "[" + section + "]";
         lines_.push_back(std::move(headerLine));

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/text/mbcs.h"
@@ -68,6 +69,10 @@ public:
     // replaced.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
+    // Whether the lines are still exactly the split of the bytes last assigned or saved: no write
+    // has changed them since.
+    bool MatchesBytes() const { return linesMatchBytes_; }
+
     // The lines, without terminators, and how many there are.
     const std::vector<std::string>& lines() const { return lines_; }
     std::size_t LineCount() const { return lines_.size(); }
@@ -85,6 +90,15 @@ private:
     // Replaces the lines with the lines of bytes_.
     void SplitBytesIntoLines();
 
+    // The lines of one section that lookups find: the first line of each key, by key.
+    struct SectionIndex {
+        bool present = false;  // the text has a section of that name
+        std::unordered_map<std::string, std::size_t> firstLine;
+    };
+    // The index of the first section named `section`, made on its first lookup since the lines
+    // last changed.
+    const SectionIndex& IndexOf(std::string_view section) const;
+
     LeadByteTest isLeadByte_;
     std::vector<std::string> lines_;
 
@@ -93,4 +107,6 @@ private:
     // lookup, and this keeps a lookup from re-splitting the file.
     std::string bytes_;
     bool linesMatchBytes_ = false;
+    // Cleared whenever the lines change.
+    mutable std::unordered_map<std::string, SectionIndex> index_;
 };

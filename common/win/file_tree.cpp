@@ -1,6 +1,8 @@
 #include "common/win/file_tree.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/text/mbcs.h"
 #include "common/win/ansi.h"
@@ -11,6 +13,46 @@ namespace {
 bool IsFolder(const WIN32_FIND_DATAA& entry)
 {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The temporaries of CopyFileThroughTemporary: "~tvp", the process id in hex, the number in hex,
+// ".tmp". The id and the number run together, so every split of the digits is a candidate id.
+constexpr char kTemporaryPrefix[] = "~tvp";
+constexpr char kTemporarySuffix[] = ".tmp";
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool ProcessRuns(DWORD id)
+{
+    if (id == GetCurrentProcessId()) return true;
+    UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, id));
+    // A process that cannot be opened for lack of rights still runs; one that is not there fails
+    // with an invalid parameter.
+    if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+    return WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
+}
+
+// Whether `name` is a temporary of a process that has ended: of every process id the digits can
+// begin with, none runs.
+bool IsLeftoverTemporary(const std::string& name)
+{
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    const size_t suffix = sizeof kTemporarySuffix - 1;
+    if (name.size() < prefix + suffix + 2 || name.compare(0, prefix, kTemporaryPrefix) != 0 ||
+        name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) {
+        return false;
+    }
+    const std::string digits = name.substr(prefix, name.size() - prefix - suffix);
+    if (!std::all_of(digits.begin(), digits.end(), IsHexDigit)) return false;
+    // The number takes at least one digit; the id at most eight.
+    for (size_t idLength = 1; idLength < digits.size() && idLength <= 8; ++idLength) {
+        const DWORD id = static_cast<DWORD>(std::strtoul(digits.substr(0, idLength).c_str(), nullptr, 16));
+        if (ProcessRuns(id)) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,6 +155,27 @@ bool RemoveEmptyFolders(const std::string& folder)
         }
     } while (FindNextFileA(search.get(), &entry));
     return holdsFiles;
+}
+
+int RemoveLeftoverTemporaries(const std::string& folder, bool belowToo)
+{
+    int removed = 0;
+    WIN32_FIND_DATAA entry;
+    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &entry));
+    if (!search) return 0;
+    do {
+        if (IsDotEntry(entry.cFileName) || IsLinkEntry(entry)) continue;
+        const std::string path = folder + "\\" + entry.cFileName;
+        if (IsFolder(entry)) {
+            if (belowToo) removed += RemoveLeftoverTemporaries(path, true);
+            continue;
+        }
+        if (!IsLeftoverTemporary(entry.cFileName)) continue;
+        // The copy gives the temporary the source's attributes, a read-only one included.
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (DeleteFileA(path.c_str())) ++removed;
+    } while (FindNextFileA(search.get(), &entry));
+    return removed;
 }
 
 bool CopyFileThroughTemporary(const std::string& source, const std::string& target)

@@ -40,6 +40,12 @@ bool DeleteFolderContents(const std::string& folder, const std::function<void(co
 // link, and what it points to stays as it is.
 bool RemoveEmptyFolders(const std::string& folder);
 
+// Removes from `folder` (and, with `belowToo`, from every folder below it, links not entered) the
+// temporaries CopyFileThroughTemporary leaves when its process is killed in the middle of a copy
+// (~tvp<process><n>.tmp), where that process has ended. A temporary of a process that still runs
+// is its own business and stays. Answers how many were removed.
+int RemoveLeftoverTemporaries(const std::string& folder, bool belowToo);
+
 // Copies `source` to a temporary file beside `target` and moves it over `target`, so that a full
 // disk or a read error during the copy leaves the old target whole, and a target that cannot be
 // replaced (locked by another program, access denied) stays as it was. The temporary

@@ -79,28 +79,28 @@ bool PatchJob::Apply(HWND dialog)
     if (installResources && !ParseResourceSection()) return false;
     Advance(15);
 
+    bool updateJar = false;
     if (ParseJarSection()) {
-        // Putting packages into the suite's jar is not part of this build: a pack that asks for
-        // it stops here, telling the user that the pack needs what this Patch cannot do, rather
-        // than report an update it did not make.
-        WriteLog(context_, "!!Jar package updates are not supported by this build of Patch.");
-        return Stop(208);
+        if (!BuildPackageArgs()) return Stop(208);
+        updateJar = true;
     }
     Advance(15);
 
-    if (delFileCount_ > 0) {
-        // Deletion lists are not part of this build either: stop before anything is replaced.
-        WriteLog(context_, "!!Deletion lists are not supported by this build of Patch.");
-        return Stop(208);
-    }
+    if (delFileCount_ > 0) ParseDelFileSection();
+    if (!deleteList_.empty()) DeleteListedFiles();
 
+    // An unattended upgrade goes ahead even while the suite runs; files in use then make their
+    // copies fail with their own messages.
     if (installResources) {
-        // An unattended upgrade goes ahead even while the suite runs; files in use then make
-        // their copies fail with their own messages.
         if (SuiteRuns(context_) && context_.silentMode == 0) return Stop(102);
         if (!InstallResources()) return false;
     }
     Advance(15);
+
+    if (updateJar) {
+        if (SuiteRuns(context_) && context_.silentMode == 0) return Stop(102);
+        if (!UpdateJarPackages()) return false;
+    }
 
     progress_ = 100;
     PostProgress(progress_);
@@ -112,5 +112,9 @@ bool PatchJob::Apply(HWND dialog)
         WriteProductValue(kJavaHomeValue, context_.javaHome);
         SetUninstallVersion(newVersion);
     }
+
+    UpdateDesktopIntegration();
+    if (!newFiles_.empty()) WriteUnpatchRecord();
+    RefreshShellIcons();
     return true;
 }

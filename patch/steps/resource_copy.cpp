@@ -45,9 +45,18 @@ bool PatchJob::InstallResourceFile(const std::string& source, std::string target
         if (!folder.empty() && !FileExists(folder) && !CreateFolderChain(context_, folder)) return false;
     }
 
+    SweepLeftovers(FolderOf(target));
     const bool ok = packed ? RunUnpack(context_, source, target) : CopyFileThroughTemporary(source, target);
     if (!ok) WriteLog(context_, FormatText("Do patch file: %s to %s failed!", source.c_str(), target.c_str()));
     return ok;
+}
+
+void PatchJob::SweepLeftovers(const std::string& folder)
+{
+    // A run killed in the middle of a copy leaves its temporary beside the target for good;
+    // the next run that writes into the folder takes it away.
+    if (folder.empty() || !sweptFolders_.insert(folder).second) return;
+    RemoveLeftoverTemporaries(folder, false);
 }
 
 bool PatchJob::CopyResourceTree(const std::string& folder, const std::string& sourceRoot,

@@ -6,7 +6,8 @@
 // - the highest numbered key of a list is one a lookup finds;
 // - a value just written to a plain section and key is what a lookup then answers;
 // - the bytes of the lines read back as the same lines (unless a line holds an LF) and answer
-//   every lookup alike, and saved bytes read back as their split whatever the lines held.
+//   every lookup alike, and saved bytes read back as their split whatever the lines held;
+// - a text given other bytes answers from them alone, whatever it looked up before.
 
 #include <algorithm>
 #include <cstddef>
@@ -157,15 +158,16 @@ bool HoldsByte(const std::vector<std::string>& lines, char byte)
     return false;
 }
 
-void CheckSameAnswers(const IniText& a, const IniText& b, const Names& names)
+// The answers of `text` to every pair of `names`, in order.
+std::vector<std::string> AnswersOf(const IniText& text, const Names& names)
 {
+    std::vector<std::string> answers;
     for (const std::string& section : names.sections) {
         for (const std::string& key : names.keys) {
-            if (a.GetString(section, key, "0") != b.GetString(section, key, "0")) {
-                Fail("two texts of the same lines disagree");
-            }
+            answers.push_back(text.GetString(section, key, "\x01"));
         }
     }
+    return answers;
 }
 
 }  // namespace
@@ -176,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes = input;
     IniText text(GbkLeadByte);
     text.Assign(bytes);
+    const std::vector<std::string> firstLines = text.lines();
 
     // The writes take the names as found; the lookups take each once.
     const Names names = NamesFrom(text.lines());
@@ -188,6 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CheckHighestNumberedKey(text, section, prefix);
         }
     }
+    const std::vector<std::string> firstAnswers = AnswersOf(text, lookups);
 
     // A value taken from the data may hold any byte, LF and ';' included. Where no line holds
     // ';' (which the update passes over) and the names are plain, the lookup must find it.
@@ -201,13 +205,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text.WriteString(names.sections.front(), names.keys.back(), "");
     text.WriteString(names.sections.back(), names.keys.front(), std::to_string(size));
 
-    // The bytes a save writes, read by a fresh text.
+    // The bytes a save writes, read by a fresh text. Both are looked up before the next Assign,
+    // so that whatever a text keeps from a lookup must give way to the lines that follow.
     const std::string saved = text.Bytes();
     std::string readBack = saved;
     IniText reader(GbkLeadByte);
     reader.Assign(readBack);
-    if (!HoldsByte(text.lines(), '\n') && reader.lines() != text.lines()) {
+    const bool splitsBack = !HoldsByte(text.lines(), '\n');
+    if (splitsBack && reader.lines() != text.lines()) {
         Fail("the bytes of the lines read back as other lines");
+    }
+    if (splitsBack && AnswersOf(text, lookups) != AnswersOf(reader, lookups)) {
+        Fail("a text and its bytes read back disagree");
     }
 
     // Told that the bytes are in the file, the text reads them back as a fresh one does, even
@@ -218,6 +227,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.lines() != reader.lines()) {
         Fail("saved bytes read back as other lines than their split");
     }
-    CheckSameAnswers(text, reader, lookups);
+    if (AnswersOf(text, lookups) != AnswersOf(reader, lookups)) {
+        Fail("a text and a fresh one of the same bytes disagree");
+    }
+
+    // Given the first bytes again, the reader answers as the first text did.
+    bytes = input;
+    reader.Assign(bytes);
+    if (reader.lines() != firstLines || AnswersOf(reader, lookups) != firstAnswers) {
+        Fail("a text given other bytes answers from the lines it had");
+    }
     return 0;
 }

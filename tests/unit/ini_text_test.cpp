@@ -129,13 +129,17 @@ TEST(IniText, AssignSplitsAgainUnlessTheLinesAreTheBytesSplit)
         bool markSaved;     // Bytes() handed to MarkSaved after the write
         bool assignSaved;   // the second Assign gets the saved bytes rather than `first` again
         std::vector<std::string> lines;
+        std::string lookup;  // the value of [s] k then
     } cases[] = {
-        {"same bytes again: the unsaved write is dropped", "[s]\nk=1\n", "2", false, false, {"[s]", "k=1"}},
-        {"saved, then the first bytes again", "[s]\nk=1\n", "2", true, false, {"[s]", "k=1"}},
-        {"saved bytes read back", "[s]\nk=1\n", "2", true, true, {"[s]", "k=2"}},
-        {"saved value with LF splits on reading back", "[s]\nk=1\n", "a\nb", true, true, {"[s]", "k=a", "b"}},
-        {"saved value with CR LF splits on reading back", "[s]\n", "a\r\nb", true, true, {"[s]", "k=a", "b"}},
-        {"saved value ending in CR keeps it", "[s]\n", "v\r", true, true, {"[s]", "k=v\r"}},
+        {"same bytes again: the unsaved write is dropped", "[s]\nk=1\n", "2", false, false, {"[s]", "k=1"}, "1"},
+        {"same bytes again: the inserted line is gone", "[s]\n[t]\nk=7\n", "2", false, false, {"[s]", "[t]", "k=7"},
+         "D"},
+        {"same bytes again: the added line is gone", "[s]\n", "2", false, false, {"[s]"}, "D"},
+        {"saved, then the first bytes again", "[s]\nk=1\n", "2", true, false, {"[s]", "k=1"}, "1"},
+        {"saved bytes read back", "[s]\nk=1\n", "2", true, true, {"[s]", "k=2"}, "2"},
+        {"saved value with LF splits on reading back", "[s]\nk=1\n", "a\nb", true, true, {"[s]", "k=a", "b"}, "a"},
+        {"saved value with CR LF splits on reading back", "[s]\n", "a\r\nb", true, true, {"[s]", "k=a", "b"}, "a"},
+        {"saved value ending in CR keeps it", "[s]\n", "v\r", true, true, {"[s]", "k=v\r"}, "v"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +147,9 @@ TEST(IniText, AssignSplitsAgainUnlessTheLinesAreTheBytesSplit)
         std::string bytes = c.first;
         text.Assign(bytes);
         text.WriteString("s", "k", c.value);
+        // A lookup between the write and the next Assign, so that nothing it keeps about the
+        // written lines can outlive them.
+        EXPECT_NE(text.GetString("s", "k", "D"), "D");
         std::string held = c.first;
         std::string saved;
         if (c.markSaved) {
@@ -153,6 +160,7 @@ TEST(IniText, AssignSplitsAgainUnlessTheLinesAreTheBytesSplit)
         std::string second = c.assignSaved ? saved : c.first;
         text.Assign(second);
         EXPECT_EQ(text.lines(), c.lines);
+        EXPECT_EQ(text.GetString("s", "k", "D"), c.lookup);
         // The buffer handed in comes back holding the bytes the text held before.
         EXPECT_EQ(second, held);
     }

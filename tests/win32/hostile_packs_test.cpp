@@ -14,6 +14,7 @@
 #include "common/suite/installed_suite.h"
 #include "common/win/unique_resource.h"
 #include "patch/exit_codes.h"
+#include "tests/support/child_process.h"
 #include "tests/support/patch_pack.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -47,8 +48,10 @@ std::map<std::string, std::string> SuiteFiles(const std::string& installDir)
 {
     std::map<std::string, std::string> files;
     Snapshot(installDir, "", files);
-    // The diary grows on every run; what it says is checked on its own.
+    // The diary grows on every run, and the rollback record with every run that adds files; what
+    // they say is checked on its own.
     files.erase("patchlog.txt");
+    files.erase("System\\unpatch.ini");
     return files;
 }
 
@@ -296,6 +299,66 @@ TEST_F(HostilePacks, TheRegisteredInstallFolderMustBeThere)
             }
         }
     }
+}
+
+// Bytes of `size` that differ for each `seed`.
+std::string Bytes(size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    unsigned state = seed * 2654435761u + 1;
+    for (char& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}
+
+TEST(KilledRuns, EveryFileStaysWhollyOldOrWhollyNewAndTheNextRunSweepsTheLeftovers)
+{
+    constexpr int kFiles = 24;
+    constexpr size_t kSize = 2 << 20;
+    SuiteFixture suite;
+    PatchPack pack(std::string(kVersion) + "[resource]\r\nresource_num=1\r\nresource1=Help\r\npath1=TARGETDIR\\Help\r\n");
+    ASSERT_TRUE(pack.ok());
+    ASSERT_TRUE(CreateFolders(suite.installDir() + "\\Help"));
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "part" + std::to_string(i) + ".bin";
+        ASSERT_TRUE(pack.AddResource("Help\\" + name, Bytes(kSize, 2 * i + 1)));
+        ASSERT_TRUE(WriteFileBytes(suite.installDir() + "\\Help\\" + name, Bytes(kSize, 2 * i)));
+    }
+    UserRobot robot{RobotOptions()};
+    int killedMidway = 0;
+    for (DWORD delay : {150u, 400u, 700u, 1000u, 1400u}) {
+        ChildProcess patch("\"" + pack.patchExe() + "\" -auto", true);
+        ASSERT_TRUE(patch.started());
+        robot.WatchProcess(patch.id());
+        patch.Resume();
+        Sleep(delay);
+        const bool wasRunning = patch.running();
+        patch.End();
+        std::map<std::string, std::string> files;
+        Snapshot(suite.installDir() + "\\Help", "", files);
+        int replaced = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string& bytes = files["part" + std::to_string(i) + ".bin"];
+            const bool old = bytes == Bytes(kSize, 2 * i);
+            const bool fresh = bytes == Bytes(kSize, 2 * i + 1);
+            EXPECT_TRUE(old || fresh) << "part" << i << " after " << delay << " ms";
+            replaced += fresh ? 1 : 0;
+        }
+        if (wasRunning && replaced < kFiles) ++killedMidway;
+    }
+    EXPECT_GT(killedMidway, 0) << "no kill came in the middle of the copies";
+
+    // A run to its end puts every new file in place and takes away what the killed ones left.
+    ChildProcess patch("\"" + pack.patchExe() + "\" -auto", true);
+    robot.WatchProcess(patch.id());
+    patch.Resume();
+    EXPECT_EQ(patch.Wait(120000), 0);
+    std::map<std::string, std::string> files;
+    Snapshot(suite.installDir() + "\\Help", "", files);
+    EXPECT_EQ(files.size(), static_cast<size_t>(kFiles));
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(files["part" + std::to_string(i) + ".bin"], Bytes(kSize, 2 * i + 1)) << i;
 }
 
 }  // namespace

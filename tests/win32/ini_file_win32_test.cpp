@@ -90,4 +90,57 @@ TEST(IniFileOnWindows, SaveIntoAMissingFolderAnswersFalse)
     EXPECT_FALSE(ini.opened());
 }
 
+// Sets the last write time of `path` to `secondsAgo` seconds before now.
+bool AgeFile(const std::string& path, int secondsAgo)
+{
+    UniqueHandle file(CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+    if (!file) return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart -= static_cast<ULONGLONG>(secondsAgo) * 10000000ull;
+    FILETIME then = {time.LowPart, time.HighPart};
+    return SetFileTime(file.get(), nullptr, nullptr, &then) != FALSE;
+}
+
+TEST(IniFileOnWindows, ALookupReadsTheFileAgainOnlyWhenItMayHaveChanged)
+{
+    TempFolder folder;
+    const std::string path = folder / "descriptor.ini";
+
+    // Changed between two lookups in the same second with the same size: the new value is seen.
+    ASSERT_TRUE(WriteFileBytes(path, "[version]\r\nnew_tvo_version=1\r\n"));
+    IniFile ini(path, IsAnsiLeadByte);
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "1");
+    ASSERT_TRUE(WriteFileBytes(path, "[version]\r\nnew_tvo_version=2\r\n"));
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "2");
+
+    // A change that the stamp shows (another size, another write time) is seen however old.
+    ASSERT_TRUE(WriteFileBytes(path, "[version]\r\nnew_tvo_version=33\r\n"));
+    ASSERT_TRUE(AgeFile(path, 3600));
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "33");
+
+    // An old file whose stamp is unchanged is not read again: a lock that would make the read
+    // fail goes unnoticed, and the lines read before answer.
+    {
+        UniqueHandle holder(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(holder.valid());
+        EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "33");
+        // A write in memory is still discarded by the next lookup, which then must read.
+        ini.WriteString("version", "new_tvo_version", "44");
+        EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "0");
+    }
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "33");
+
+    // A recent file is read on every lookup: held open, the lookup finds nothing.
+    ASSERT_TRUE(WriteFileBytes(path, "[version]\r\nnew_tvo_version=55\r\n"));
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "55");
+    UniqueHandle holder(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder.valid());
+    EXPECT_EQ(ini.GetFileString("version", "new_tvo_version", "0"), "0");
+}
+
 }  // namespace

@@ -713,7 +713,7 @@ TEST_F(PatchDialogsTest, ConfirmingInstallsThePackAndThanksTheUser)
         successShown = robot_->Seen().size() >= 2;
         Sleep(5);
     }
-    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::Applied));
 
     const std::vector<SeenBox> seen = robot_->Seen();
     ASSERT_EQ(seen.size(), 2u);
@@ -753,7 +753,7 @@ TEST_F(PatchDialogsTest, CancelChangesNothing)
     robot_->Plan({{ShippedText(304), IDCANCEL, 300}});
     PatchProcess patch(pack_, "", *robot_);
     ASSERT_TRUE(patch.started());
-    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::Cancelled));
 
     const std::vector<SeenBox> seen = robot_->Seen();
     ASSERT_EQ(seen.size(), 1u);
@@ -778,7 +778,7 @@ TEST_F(PatchDialogsTest, AnUnattendedRunShowsOnlyTheProgressDialog)
     PostMessageA(progress.window, WM_COMMAND, IDOK, 0);
     PostMessageA(progress.window, WM_CLOSE, 0, 0);
 
-    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::Applied));
     const std::vector<SeenBox> seen = robot_->Seen();
     ASSERT_EQ(seen.size(), 1u) << "an unattended run shows no box of its own";
     EXPECT_EQ(seen[0].caption, ShippedText(402));
@@ -819,7 +819,7 @@ TEST_F(PatchDialogsTest, ASecondPatchHandsTheForegroundToTheFirst)
     DestroyWindow(other);
 
     PostMessageA(confirm.window, WM_COMMAND, IDCANCEL, 0);
-    EXPECT_EQ(first.Wait(20000), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(first.Wait(20000), Code(StartupEnd::Cancelled));
     EXPECT_FALSE(HelpFilesFolderExists());
 }
 
@@ -845,7 +845,7 @@ TEST_F(PatchDialogsTest, TheStartMessageRunsThePatchOnceLikeOk)
     ASSERT_TRUE(WaitFor([&] { return robot_->Seen().size() >= 2; }, 30000));
     EXPECT_TRUE(IsWindow(confirm.window));
 
-    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(patch.Wait(60000), Code(StartupEnd::Applied));
     const std::vector<SeenBox> seen = robot_->Seen();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].text, ShippedText(401));

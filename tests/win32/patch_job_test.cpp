@@ -63,32 +63,4 @@ TEST_F(PatchJobTest, AJarWithoutAJarToolShows205AndTheRunGoesOn)
     EXPECT_NE(log.find("Parse jar section,name: Tavo_patch.jar \r\njar.exe not found\r\n"), std::string::npos);
 }
 
-TEST_F(PatchJobTest, StepsThisBuildCannotMakeStopTheRunWith208BeforeAnyChange)
-{
-    struct Case {
-        const char* what;
-        std::string descriptor;
-        bool packJarTool;
-    } cases[] = {
-        {"jar packages", EmptyRunDescriptor("6.1.0400.140ZH", "[jar]\r\nname=Tavo_patch.jar\r\n"), true},
-        {"a deletion list", "[version]\r\nnew_tvo_version=6.1.0400.140ZH\r\n[delfile]\r\ndelfile_num=1\r\nfile1=TARGETDIR\\x\r\n",
-         false},
-    };
-    size_t boxes = 0;
-    for (const Case& c : cases) {
-        PackStage stage(c.descriptor);
-        stage.context().javaHome = "0";
-        if (c.packJarTool) {
-            ASSERT_TRUE(WriteFileBytes(stage.folder() + "\\jar.exe", "MZ"));
-        }
-        StandInDialog dialog(kTestCaption);
-        PatchJob job(stage.context());
-        EXPECT_FALSE(job.Apply(dialog.get())) << c.what;
-        ASSERT_TRUE(robot_.WaitForBoxes(++boxes, 5000)) << c.what;
-        EXPECT_EQ(robot_.Seen().back().text, StageText(208)) << c.what;
-        EXPECT_EQ(ReadProductValue(kVersionValue), "6.1.0305.131ZH") << c.what;
-        EXPECT_NE(stage.Log().find("not supported by this build"), std::string::npos) << c.what;
-    }
-}
-
 }  // namespace

@@ -90,6 +90,8 @@ TEST_F(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
     const std::string marker = suite.installDir() + kUpgradeMarker;
     for (const Case& c : cases) {
         if (c.upgradeMarker) {
+            // Clean mode prunes the folders left empty, the marker's own among them.
+            ASSERT_TRUE(CreateFolders(suite.installDir() + "\\Upgrade"));
             ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
         } else {
             DeleteFileA(marker.c_str());
@@ -98,7 +100,9 @@ TEST_F(PatchStartup, ChoosesTheRunModeFromTheArgumentText)
         robot_.Plan({{"", IDCANCEL, 0}});
         const size_t before = robot_.Seen().size();
         const int code = RunPatch(pack, c.arguments, robot_);
-        const StartupEnd end = c.shown == Shown::Nothing ? StartupEnd::CleanPending : StartupEnd::DialogEnded;
+        const StartupEnd end = c.shown == Shown::ConfirmDialog ? StartupEnd::Cancelled
+                               : c.shown == Shown::Nothing    ? StartupEnd::Cleaned
+                                                              : StartupEnd::Applied;
         EXPECT_EQ(code, Code(end)) << "arguments '" << c.arguments << "' marker " << c.upgradeMarker;
         EXPECT_EQ(ShownSince(robot_, before), c.shown) << "arguments '" << c.arguments << "' marker " << c.upgradeMarker;
     }
@@ -117,10 +121,10 @@ TEST_F(PatchStartup, ASecondPatchEndsAtOnceWhileTheFirstHoldsTheMutex)
         EXPECT_EQ(RunPatch(pack, " -auto", robot_), Code(StartupEnd::SecondInstance));
         EXPECT_LT(GetTickCount() - started, 10000u);
         // Clean mode takes no mutex and is not held back.
-        EXPECT_EQ(RunPatch(pack, " -clean", robot_), Code(StartupEnd::CleanPending));
+        EXPECT_EQ(RunPatch(pack, " -clean", robot_), Code(StartupEnd::Cleaned));
         EXPECT_TRUE(robot_.Seen().empty());
     }
-    EXPECT_EQ(RunPatch(pack, " -auto", robot_), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(RunPatch(pack, " -auto", robot_), Code(StartupEnd::Applied));
     EXPECT_EQ(ShownSince(robot_, 0), Shown::ProgressDialog);
 }
 
@@ -165,7 +169,7 @@ TEST_F(PatchStartup, ARunningSuiteStopsAnUpgradeButNotAResourcePack)
     ASSERT_TRUE(pack.ok());
     robot_.Plan({{"", IDCANCEL, 0}});
     const size_t before = robot_.Seen().size();
-    EXPECT_EQ(RunPatch(pack, "", robot_), Code(StartupEnd::DialogEnded));
+    EXPECT_EQ(RunPatch(pack, "", robot_), Code(StartupEnd::Cancelled));
     EXPECT_EQ(ShownSince(robot_, before), Shown::ConfirmDialog);
 }
 
@@ -184,6 +188,48 @@ TEST_F(PatchStartup, AnUnregisteredSuiteEndsWithTheErrorMessage)
     EXPECT_EQ(seen[0].caption, ShippedText(301));
     EXPECT_EQ(seen[0].text, ShippedText(202));
     EXPECT_EQ(seen[0].icon, BoxIcon::Error);
+}
+
+TEST_F(PatchStartup, TheVersionGateAndTheDiskCheckStopWithTheirMessages)
+{
+    const std::string resource = "[resource]\r\nresource_num=1\r\nresource1=readme.txt\r\npath1=TARGETDIR\r\n";
+    struct Case {
+        const char* what;
+        std::string version;  // the [version] section's entries
+        std::string more;     // further sections
+        int code;             // the message and the exit code
+        BoxIcon icon;
+        bool markerRemoved;
+    } cases[] = {
+        {"no Java runtime asked for", "allowed_version=6.1.0305.131ZH\r\nnew_tvo_version=0\r\njava_version=0\r\n", "",
+         216, BoxIcon::Error, false},
+        {"the installed version again",
+         "allowed_version=6.1.0305.131ZH\r\nnew_tvo_version=6.1.0305.131ZH\r\njava_version=1.5.0_04\r\n", "", 103,
+         BoxIcon::Warning, true},
+        {"not for this release",
+         "allowed_version=6.1.0400.140ZH\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\nprogram_version=1.31\r\n", "",
+         203, BoxIcon::Error, false},
+        {"no room on the disk", "allowed_version=6.1.0305.131ZH\r\nnew_tvo_version=0\r\njava_version=1.5.0_04\r\n",
+         "[space]\r\nsystem_drive=999999999\r\n", 101, BoxIcon::Warning, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* mode : {"", " -auto"}) {
+            SuiteFixture suite;
+            const std::string marker = suite.installDir() + kUpgradeMarker;
+            ASSERT_TRUE(WriteFileBytes(marker, "[upgrade]\r\n"));
+            PackFolder pack("[version]\r\n" + c.version + resource + c.more);
+            ASSERT_TRUE(pack.ok());
+            robot_.Plan({{"", IDOK, 0}});
+            const size_t before = robot_.Seen().size();
+            EXPECT_EQ(RunPatch(pack, mode, robot_), c.code) << c.what << mode;
+            const std::vector<SeenBox> seen = robot_.Seen();
+            ASSERT_EQ(seen.size(), before + 1) << c.what << mode;
+            EXPECT_EQ(seen.back().text, ShippedText(c.code)) << c.what << mode;
+            EXPECT_EQ(seen.back().icon, c.icon) << c.what << mode;
+            EXPECT_EQ(GetFileAttributesA(marker.c_str()) == INVALID_FILE_ATTRIBUTES, c.markerRemoved) << c.what << mode;
+            EXPECT_EQ(GetFileAttributesA((suite.installDir() + "\\readme.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "common/win/unique_resource.h"
 #include "patch/steps/patch_job.h"
 #include "tests/support/host_paths.h"
@@ -271,6 +273,29 @@ TEST_F(ResourcePackTest, AnUpperCasePackedSuffixIsCopiedAsItIs)
     PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\X.PACK.GZ"), Bytes(100, 3));
+}
+
+TEST_F(ResourcePackTest, ALeftoverOfAKilledRunGoesWhenItsFolderIsWrittenAgain)
+{
+    PackStage stage(Descriptor({{"sub\\a.dll", "TARGETDIR"}}));
+    ASSERT_TRUE(stage.AddResource("sub\\a.dll", "new"));
+    const std::string folder = stage.installDir() + "\\sub";
+    ASSERT_TRUE(CreateFolders(folder));
+    // Process ids are multiples of four: no split of these digits names one that runs.
+    const std::string ended = folder + "\\~tvp7ffffff1.tmp";
+    char own[64];
+    std::snprintf(own, sizeof own, "\\~tvp%lx0.tmp", GetCurrentProcessId());
+    const std::string running = folder + own;
+    const std::string unrelated = folder + "\\~tvpnotours.tmp";
+    for (const std::string& path : {ended, running, unrelated}) ASSERT_TRUE(WriteFileBytes(path, "half a file"));
+    SetFileAttributesA(ended.c_str(), FILE_ATTRIBUTE_READONLY);
+
+    PatchJob job(stage.context());
+    ASSERT_TRUE(Install(job));
+    EXPECT_EQ(ReadFileBytes(folder + "\\a.dll"), "new");
+    EXPECT_EQ(GetFileAttributesA(ended.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadFileBytes(running), "half a file");  // a copy that may still be going on
+    EXPECT_EQ(ReadFileBytes(unrelated), "half a file");
 }
 
 }  // namespace
