@@ -82,3 +82,41 @@ void RemoveTree(const std::string& path)
     }
     RemoveDirectoryA(path.c_str());
 }
+
+namespace {
+
+void CollectFiles(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& files)
+{
+    WIN32_FIND_DATAA entry;
+    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &entry));
+    if (!search) return;
+    do {
+        const std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CollectFiles(folder + "\\" + name, relative + name + "\\", files);
+        } else {
+            files[relative + name] = ReadFileBytes(folder + "\\" + name);
+        }
+    } while (FindNextFileA(search.get(), &entry));
+}
+
+}  // namespace
+
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    CollectFiles(folder, "", files);
+    return files;
+}
+
+std::string PatternBytes(size_t size, unsigned seed)
+{
+    std::string bytes(size, '\0');
+    unsigned state = seed * 2654435761u + 1;
+    for (char& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<char>(state >> 16);
+    }
+    return bytes;
+}

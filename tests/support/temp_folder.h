@@ -1,6 +1,7 @@
 #pragma once
 // Real folders and files for the Windows tests.
 
+#include <map>
 #include <string>
 
 // A new folder below the temporary folder, named with a blank and Chinese characters (GBK) as
@@ -28,3 +29,7 @@ std::string ReadFileBytes(const std::string& path);
 bool CreateFolders(const std::string& path);
 // Removes a file or a whole folder tree (read-only files included); links are removed as links.
 void RemoveTree(const std::string& path);
+// Every file below `folder` with its bytes, by its path relative to `folder` ("sub\\a.txt").
+std::map<std::string, std::string> FilesBelow(const std::string& folder);
+// `size` bytes of a fixed pattern that differs for each `seed`: the same on every run.
+std::string PatternBytes(size_t size, unsigned seed);

@@ -13,6 +13,7 @@
 #include "common/win/unique_resource.h"
 #include "patch/steps/patch_job.h"
 #include "patch/system_queries.h"
+#include "tests/support/host_paths.h"
 #include "tests/support/pack_stage.h"
 #include "tests/support/stand_in_dialog.h"
 #include "tests/support/temp_folder.h"
@@ -58,61 +59,6 @@ void MakeTree(const std::string& root, const std::vector<std::string>& entries)
         }
     }
 }
-
-// A link made on the Linux side, which Wine shows as a folder with the reparse-point attribute,
-// as Windows shows a junction (Wine 8's CreateSymbolicLinkA makes nothing). The host's rm removes
-// it again, and only it.
-class HostLink {
-public:
-    HostLink(const std::string& target, const std::string& link) : linkUnix_(UnixPath(link))
-    {
-        const std::string targetUnix = UnixPath(target);
-        if (targetUnix.empty() || linkUnix_.empty()) return;
-        RunHostTool({"/bin/ln", "-s", targetUnix, linkUnix_});
-        const DWORD attributes = GetFileAttributesA(link.c_str());
-        made_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    }
-    ~HostLink()
-    {
-        if (!linkUnix_.empty()) RunHostTool({"/bin/rm", "-f", linkUnix_});
-    }
-    HostLink(const HostLink&) = delete;
-    HostLink& operator=(const HostLink&) = delete;
-
-    bool made() const { return made_; }
-
-private:
-    static std::string UnixPath(const std::string& windowsPath)
-    {
-        using ToUnix = char*(CDECL*)(const WCHAR*);
-        auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (toUnix == nullptr) return std::string();
-        WCHAR wide[MAX_PATH * 2] = {};
-        MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
-        char* unix = toUnix(wide);
-        if (unix == nullptr) return std::string();
-        std::string path = unix;
-        HeapFree(GetProcessHeap(), 0, unix);
-        return path;
-    }
-
-    // Wine's own spawner waits for a host program, which CreateProcess gives no handle for.
-    static void RunHostTool(std::vector<std::string> words)
-    {
-        using Spawn = LONG(CDECL*)(char* const* argv, int wait);
-        auto spawn = reinterpret_cast<Spawn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
-        if (spawn == nullptr) return;
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-        spawn(argv.data(), 1);
-    }
-
-    std::string linkUnix_;
-    bool made_ = false;
-};
 
 class DeletionList : public ::testing::Test {
 protected:

@@ -90,66 +90,6 @@ std::string SystemText(DWORD error)
     return text != nullptr ? text : "";
 }
 
-// Under Wine the links of a test are Unix symbolic links: Wine shows one to a folder as a folder
-// with the reparse-point attribute, as Windows shows a junction. Wine 8's CreateSymbolicLinkA makes
-// nothing (and still answers TRUE), and no Win32 call of Wine 8 removes such a link (RemoveDirectoryA
-// and DeleteFileA act on its target), so the host's ln and rm make and remove it.
-class HostFolderLink {
-public:
-    HostFolderLink(const std::string& target, const std::string& link)
-    {
-        targetUnix_ = UnixPath(target);
-        linkUnix_ = UnixPath(link);
-        if (targetUnix_.empty() || linkUnix_.empty()) return;
-        RunHostTool({"/bin/ln", "-s", targetUnix_, linkUnix_});
-        const DWORD attributes = GetFileAttributesA(link.c_str());
-        made_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    }
-    // Removes the link only (rm without -r never reaches what it points to).
-    ~HostFolderLink()
-    {
-        if (!linkUnix_.empty()) RunHostTool({"/bin/rm", "-f", linkUnix_});
-    }
-    HostFolderLink(const HostFolderLink&) = delete;
-    HostFolderLink& operator=(const HostFolderLink&) = delete;
-
-    bool made() const { return made_; }
-
-private:
-    static std::string UnixPath(const std::string& windowsPath)
-    {
-        using ToUnix = char*(CDECL*)(const WCHAR*);
-        auto toUnix = reinterpret_cast<ToUnix>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-        if (toUnix == nullptr) return std::string();
-        WCHAR wide[MAX_PATH * 2] = {};
-        MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
-        char* unix = toUnix(wide);
-        if (unix == nullptr) return std::string();
-        std::string path = unix;
-        HeapFree(GetProcessHeap(), 0, unix);
-        return path;
-    }
-
-    // Runs a host program and waits for it (Wine's own spawner; CreateProcess would give no
-    // handle to wait on for a Unix program).
-    static void RunHostTool(std::vector<std::string> words)
-    {
-        using Spawn = LONG(CDECL*)(char* const* argv, int wait);
-        auto spawn = reinterpret_cast<Spawn>(
-            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "__wine_unix_spawnvp")));
-        if (spawn == nullptr) return;
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(&word[0]);
-        argv.push_back(nullptr);
-        spawn(argv.data(), 1);
-    }
-
-    std::string targetUnix_;
-    std::string linkUnix_;
-    bool made_ = false;
-};
-
 std::string ChildProgram()
 {
     return WindowsPathOfHostFile(CHILD_PROGRAM_EXE);
@@ -306,7 +246,7 @@ TEST(DeleteFolderContents, RemovesALinkWithoutEnteringIt)
     ASSERT_TRUE(SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_HIDDEN));
     MakeTree(folder.path(), {"plain.txt"});
     const std::string link = folder / "link to kept";
-    HostFolderLink made(target, link);
+    HostLink made(target, link);
     if (!made.made()) GTEST_SKIP() << "no symbolic link could be made on this machine";
 
     const bool answer = DeleteFolderContents(log.context(), folder.path());
@@ -374,7 +314,7 @@ TEST(RemoveEmptyFolders, NeverPrunesBehindALink)
     MakeTree(outside.path(), {"kept\\keep.txt", "kept\\empty\\", "kept\\inner\\empty too\\"});
     const std::string target = outside / "kept";
     MakeTree(folder.path(), {"empty\\"});
-    HostFolderLink made(target, folder / "link");
+    HostLink made(target, folder / "link");
     if (!made.made()) GTEST_SKIP() << "no symbolic link could be made on this machine";
 
     EXPECT_FALSE(RemoveEmptyFolders(folder.path()));

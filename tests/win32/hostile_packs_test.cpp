@@ -27,27 +27,9 @@ constexpr char kVersion[] = "[version]\r\nallowed_version=6.1.0305.131ZH\r\nnew_
 // The two ways a pack runs: confirmed by the user, and unattended.
 constexpr const char* kModes[] = {"", " -auto"};
 
-// Every file below `folder` with its bytes, by path relative to it.
-void Snapshot(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& files)
-{
-    WIN32_FIND_DATAA entry;
-    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &entry));
-    if (!search) return;
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Snapshot(folder + "\\" + name, relative + name + "\\", files);
-        } else {
-            files[relative + name] = ReadFileBytes(folder + "\\" + name);
-        }
-    } while (FindNextFileA(search.get(), &entry));
-}
-
 std::map<std::string, std::string> SuiteFiles(const std::string& installDir)
 {
-    std::map<std::string, std::string> files;
-    Snapshot(installDir, "", files);
+    std::map<std::string, std::string> files = FilesBelow(installDir);
     // The diary grows on every run, and the rollback record with every run that adds files; what
     // they say is checked on its own.
     files.erase("patchlog.txt");
@@ -301,18 +283,6 @@ TEST_F(HostilePacks, TheRegisteredInstallFolderMustBeThere)
     }
 }
 
-// Bytes of `size` that differ for each `seed`.
-std::string Bytes(size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761u + 1;
-    for (char& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
-
 TEST(KilledRuns, EveryFileStaysWhollyOldOrWhollyNewAndTheNextRunSweepsTheLeftovers)
 {
     constexpr int kFiles = 24;
@@ -323,8 +293,8 @@ TEST(KilledRuns, EveryFileStaysWhollyOldOrWhollyNewAndTheNextRunSweepsTheLeftove
     ASSERT_TRUE(CreateFolders(suite.installDir() + "\\Help"));
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = "part" + std::to_string(i) + ".bin";
-        ASSERT_TRUE(pack.AddResource("Help\\" + name, Bytes(kSize, 2 * i + 1)));
-        ASSERT_TRUE(WriteFileBytes(suite.installDir() + "\\Help\\" + name, Bytes(kSize, 2 * i)));
+        ASSERT_TRUE(pack.AddResource("Help\\" + name, PatternBytes(kSize, 2 * i + 1)));
+        ASSERT_TRUE(WriteFileBytes(suite.installDir() + "\\Help\\" + name, PatternBytes(kSize, 2 * i)));
     }
     UserRobot robot{RobotOptions()};
     int killedMidway = 0;
@@ -336,13 +306,12 @@ TEST(KilledRuns, EveryFileStaysWhollyOldOrWhollyNewAndTheNextRunSweepsTheLeftove
         Sleep(delay);
         const bool wasRunning = patch.running();
         patch.End();
-        std::map<std::string, std::string> files;
-        Snapshot(suite.installDir() + "\\Help", "", files);
+        std::map<std::string, std::string> files = FilesBelow(suite.installDir() + "\\Help");
         int replaced = 0;
         for (int i = 0; i < kFiles; ++i) {
             const std::string& bytes = files["part" + std::to_string(i) + ".bin"];
-            const bool old = bytes == Bytes(kSize, 2 * i);
-            const bool fresh = bytes == Bytes(kSize, 2 * i + 1);
+            const bool old = bytes == PatternBytes(kSize, 2 * i);
+            const bool fresh = bytes == PatternBytes(kSize, 2 * i + 1);
             EXPECT_TRUE(old || fresh) << "part" << i << " after " << delay << " ms";
             replaced += fresh ? 1 : 0;
         }
@@ -355,10 +324,9 @@ TEST(KilledRuns, EveryFileStaysWhollyOldOrWhollyNewAndTheNextRunSweepsTheLeftove
     robot.WatchProcess(patch.id());
     patch.Resume();
     EXPECT_EQ(patch.Wait(120000), 0);
-    std::map<std::string, std::string> files;
-    Snapshot(suite.installDir() + "\\Help", "", files);
+    std::map<std::string, std::string> files = FilesBelow(suite.installDir() + "\\Help");
     EXPECT_EQ(files.size(), static_cast<size_t>(kFiles));
-    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(files["part" + std::to_string(i) + ".bin"], Bytes(kSize, 2 * i + 1)) << i;
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(files["part" + std::to_string(i) + ".bin"], PatternBytes(kSize, 2 * i + 1)) << i;
 }
 
 }  // namespace

@@ -233,23 +233,6 @@ std::vector<std::string> EntryNames(const std::string& bytes)
     return names;
 }
 
-// Every file below `folder` with its bytes, by its Windows path relative to it.
-void Snapshot(const std::string& folder, const std::string& relative, std::map<std::string, std::string>& files)
-{
-    WIN32_FIND_DATAA entry;
-    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &entry));
-    if (!search) return;
-    do {
-        const std::string name = entry.cFileName;
-        if (name == "." || name == "..") continue;
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            Snapshot(folder + "\\" + name, relative + name + "\\", files);
-        } else {
-            files[relative + name] = ReadFileBytes(folder + "\\" + name);
-        }
-    } while (FindNextFileA(search.get(), &entry));
-}
-
 // Runs the build's jar forwarder (the same program as the installation's jar.exe) with
 // `parameters` in `folder`; its exit code, or -1 when it did not end within a minute.
 int RunJarTool(const std::string& parameters, const std::string& folder)
@@ -282,7 +265,7 @@ JarContent ReadJar(const std::string& jar)
     content.names = EntryNames(ReadFileBytes(jar));
     TempFolder unpacked;
     if (RunJarTool(" xf " + Quoted(jar), unpacked.path()) != 0) return content;
-    Snapshot(unpacked.path(), "", content.files);
+    content.files = FilesBelow(unpacked.path());
     return content;
 }
 

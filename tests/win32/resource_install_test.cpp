@@ -31,18 +31,6 @@ std::string Descriptor(const std::vector<Entry>& entries, int count = -1)
     return text;
 }
 
-// Deterministic bytes of a given size, different per `seed`.
-std::string Bytes(size_t size, unsigned seed)
-{
-    std::string bytes(size, '\0');
-    unsigned state = seed * 2654435761u + 1;
-    for (char& b : bytes) {
-        state = state * 1103515245u + 12345u;
-        b = static_cast<char>(state >> 16);
-    }
-    return bytes;
-}
-
 class ResourcePackTest : public ::testing::Test {
 protected:
     // Runs the two resource steps of a patch run as the driver does.
@@ -68,7 +56,7 @@ TEST_F(ResourcePackTest, AFolderEntryLandsBelowItsTargetWithItsRelativePaths)
     for (const char* folder : folders) {
         for (const char* file : files) {
             std::string name = file[0] == '.' ? std::string(folder) + file : file;
-            ASSERT_TRUE(stage.AddResource(std::string("HelpFiles\\HelpFiles\\") + folder + "\\" + name, Bytes(3000, seed++)));
+            ASSERT_TRUE(stage.AddResource(std::string("HelpFiles\\HelpFiles\\") + folder + "\\" + name, PatternBytes(3000, seed++)));
         }
     }
     PatchJob job(stage.context());
@@ -78,7 +66,7 @@ TEST_F(ResourcePackTest, AFolderEntryLandsBelowItsTargetWithItsRelativePaths)
     for (const char* folder : folders) {
         for (const char* file : files) {
             std::string name = file[0] == '.' ? std::string(folder) + file : file;
-            EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\HelpFiles\\" + folder + "\\" + name), Bytes(3000, seed++))
+            EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\HelpFiles\\" + folder + "\\" + name), PatternBytes(3000, seed++))
                 << folder << "\\" << name;
         }
     }
@@ -133,10 +121,10 @@ TEST_F(ResourcePackTest, AMissingSourceShows205AndStopsBeforeCopying)
 TEST_F(ResourcePackTest, AFileEntryKeepsItsPathBelowTheResourceFolder)
 {
     PackStage stage(Descriptor({{"sub\\a.dll", "TARGETDIR"}}));
-    ASSERT_TRUE(stage.AddResource("sub\\a.dll", Bytes(500, 7)));
+    ASSERT_TRUE(stage.AddResource("sub\\a.dll", PatternBytes(500, 7)));
     PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
-    EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\sub\\a.dll"), Bytes(500, 7));
+    EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\sub\\a.dll"), PatternBytes(500, 7));
     ASSERT_EQ(job.newFiles().size(), 1u);
     EXPECT_EQ(job.newFiles()[0], stage.installDir() + "\\sub\\a.dll");
     EXPECT_TRUE(robot_.Seen().empty());
@@ -172,10 +160,10 @@ TEST_F(ResourcePackTest, ALockedTargetStopsTheRunWithItsOldBytesWhole)
 {
     PackStage stage(Descriptor({{"one.txt", "TARGETDIR"}, {"two.bin", "TARGETDIR"}, {"three.txt", "TARGETDIR"}}));
     ASSERT_TRUE(stage.AddResource("one.txt", "1"));
-    ASSERT_TRUE(stage.AddResource("two.bin", Bytes(200000, 2)));
+    ASSERT_TRUE(stage.AddResource("two.bin", PatternBytes(200000, 2)));
     ASSERT_TRUE(stage.AddResource("three.txt", "3"));
     const std::string locked = stage.installDir() + "\\two.bin";
-    ASSERT_TRUE(WriteFileBytes(locked, Bytes(100000, 9)));
+    ASSERT_TRUE(WriteFileBytes(locked, PatternBytes(100000, 9)));
     {
         // Held open without sharing, as a running program holds its files.
         UniqueHandle holder(CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
@@ -187,7 +175,7 @@ TEST_F(ResourcePackTest, ALockedTargetStopsTheRunWithItsOldBytesWhole)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, StageText(209));
     EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
-    EXPECT_EQ(ReadFileBytes(locked), Bytes(100000, 9));
+    EXPECT_EQ(ReadFileBytes(locked), PatternBytes(100000, 9));
     EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\one.txt"), "1");
     EXPECT_EQ(GetFileAttributesA((stage.installDir() + "\\three.txt").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(stage.Log().find("Do patch file: " + stage.Resource("two.bin") + " to " + locked + " failed!\r\n"),
@@ -205,16 +193,16 @@ TEST_F(ResourcePackTest, AFullDiskKeepsTheOldFileWhole)
     PackStage stage(Descriptor({{"big.bin", "D:\\Suite"}}));
     CreateFolders("D:\\Suite");
     const std::string target = "D:\\Suite\\big.bin";
-    ASSERT_TRUE(WriteFileBytes(target, Bytes(1000000, 4)));
+    ASSERT_TRUE(WriteFileBytes(target, PatternBytes(1000000, 4)));
     ASSERT_TRUE(GetDiskFreeSpaceExA("D:\\", &free, nullptr, nullptr));
     // The replacement is larger than what the drive has left.
-    ASSERT_TRUE(stage.AddResource("big.bin", Bytes(static_cast<size_t>(free.QuadPart) + 500000, 5)));
+    ASSERT_TRUE(stage.AddResource("big.bin", PatternBytes(static_cast<size_t>(free.QuadPart) + 500000, 5)));
     PatchJob job(stage.context());
     EXPECT_FALSE(Install(job));
     const auto boxes = Boxes(1);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, StageText(209));
-    EXPECT_EQ(ReadFileBytes(target), Bytes(1000000, 4));
+    EXPECT_EQ(ReadFileBytes(target), PatternBytes(1000000, 4));
     EXPECT_NE(stage.Log().find("Do patch file: " + stage.Resource("big.bin") + " to " + target + " failed!\r\n"),
               std::string::npos);
     RemoveTree("D:\\Suite");
@@ -269,10 +257,10 @@ TEST_F(ResourcePackTest, WithoutTheUnpackToolAPackedArchiveFailsTheCopy)
 TEST_F(ResourcePackTest, AnUpperCasePackedSuffixIsCopiedAsItIs)
 {
     PackStage stage(Descriptor({{"X.PACK.GZ", "TARGETDIR"}}));
-    ASSERT_TRUE(stage.AddResource("X.PACK.GZ", Bytes(100, 3)));
+    ASSERT_TRUE(stage.AddResource("X.PACK.GZ", PatternBytes(100, 3)));
     PatchJob job(stage.context());
     ASSERT_TRUE(Install(job));
-    EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\X.PACK.GZ"), Bytes(100, 3));
+    EXPECT_EQ(ReadFileBytes(stage.installDir() + "\\X.PACK.GZ"), PatternBytes(100, 3));
 }
 
 TEST_F(ResourcePackTest, ALeftoverOfAKilledRunGoesWhenItsFolderIsWrittenAgain)
