@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "common/ini/ini_file_io.h"
-#include "common/text/ascii.h"
 
 IniFile::IniFile(std::string path, LeadByteTest isLeadByte) : path_(std::move(path)), text_(isLeadByte) {}
 
@@ -59,7 +58,7 @@ std::string IniFile::GetFileString(const std::string& section, const std::string
 std::int32_t IniFile::GetInt(const std::string& section, const std::string& key,
                              std::int32_t defaultValue)
 {
-    return LeadingInteger<std::int32_t>(GetFileString(section, key, std::to_string(defaultValue)));
+    return Load() ? text_.GetInt(section, key, defaultValue) : defaultValue;
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key,

@@ -133,25 +133,15 @@ std::int64_t IniText::GetInt64(std::string_view section, std::string_view key, s
 
 std::int32_t IniText::HighestNumberedKey(std::string_view section, std::string_view prefix) const
 {
-    const std::size_t header = FindSection(section);
-    if (header == kNotFound) {
-        return 0;
-    }
+    // The section's index holds every key a lookup can find, so it answers without a new scan.
+    const SectionIndex& index = IndexOf(section);
     // A key numbered above the lines is damage (resource2000000000 alone, say), not the end of a
     // list: counting it would make the reader look up two thousand million numbers.
     const std::int64_t limit = static_cast<std::int64_t>(
         std::min<std::size_t>(lines_.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
     std::int32_t highest = 0;
-    for (std::size_t i = header + 1; i < lines_.size(); ++i) {
-        const std::string_view line = TrimLeft(lines_[i]);
-        if (line.empty()) {
-            continue;
-        }
-        if (line.front() == '[') {
-            break;
-        }
-        std::string_view key;
-        EntryKey(line, key);
+    for (const auto& entry : index.firstLine) {
+        const std::string_view key = entry.first;
         if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) {
             continue;
         }
