@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "common/ini/ini_file.h"
+#include "tests/fuzz/fuzz_names.h"
 
 namespace {
 
@@ -64,31 +65,6 @@ void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-// Section names and keys as a careless reader of the first lines would take them,
-// so that the lookups and writes below hit the file's own names.
-struct Names {
-    std::vector<std::string> sections{"version", ""};
-    std::vector<std::string> keys{"new_tvo_version", ""};
-};
-
-Names NamesFrom(const std::vector<std::string>& lines)
-{
-    Names names;
-    for (std::size_t i = 0; i < lines.size() && i < 8; ++i) {
-        const std::string_view line = lines[i];
-        const std::size_t open = line.find('[');
-        const std::size_t close = line.find(']');
-        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
-            names.sections.emplace_back(line.substr(open + 1, close - open - 1));
-        }
-        const std::size_t equals = line.find('=');
-        if (equals != std::string_view::npos) {
-            names.keys.emplace_back(line.substr(0, equals));
-        }
-    }
-    return names;
-}
-
 void Fail(const char* what)
 {
     std::fprintf(stderr, "ini_file_fuzz: %s\n", what);
@@ -116,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!ini.Load()) {
         return 0;
     }
-    const Names names = NamesFrom(ini.lines());
+    const FuzzNames names = FuzzNamesFrom(ini.lines());
     for (const std::string& section : names.sections) {
         for (const std::string& key : names.keys) {
             ini.GetFileString(section, key, "0");

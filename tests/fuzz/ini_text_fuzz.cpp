@@ -21,6 +21,7 @@
 
 #include "common/ini/ini_text.h"
 #include "common/text/ascii.h"
+#include "tests/fuzz/fuzz_names.h"
 
 namespace {
 
@@ -33,39 +34,6 @@ void Fail(const char* what)
 {
     std::fprintf(stderr, "ini_text_fuzz: %s\n", what);
     std::abort();
-}
-
-// Section names and keys as a careless reader of the first lines would take them, so that the
-// lookups and writes below hit the text's own names. The prefixes are the keys without their
-// trailing digits, as the readers of numbered lists ask for them.
-struct Names {
-    std::vector<std::string> sections{"version", ""};
-    std::vector<std::string> keys{"new_tvo_version", ""};
-    std::vector<std::string> prefixes{"file"};
-};
-
-Names NamesFrom(const std::vector<std::string>& lines)
-{
-    Names names;
-    for (std::size_t i = 0; i < lines.size() && i < 8; ++i) {
-        const std::string_view line = lines[i];
-        const std::size_t open = line.find('[');
-        const std::size_t close = line.find(']');
-        if (open != std::string_view::npos && close != std::string_view::npos && close > open) {
-            names.sections.emplace_back(line.substr(open + 1, close - open - 1));
-        }
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) {
-            continue;
-        }
-        names.keys.emplace_back(line.substr(0, equals));
-        std::string_view prefix = Trim(line.substr(0, equals));
-        while (!prefix.empty() && prefix.back() >= '0' && prefix.back() <= '9') {
-            prefix.remove_suffix(1);
-        }
-        names.prefixes.emplace_back(prefix);
-    }
-    return names;
 }
 
 // `names` without repetitions, in the order they were taken, so that no pair is looked up twice.
@@ -159,7 +127,7 @@ bool HoldsByte(const std::vector<std::string>& lines, char byte)
 }
 
 // The answers of `text` to every pair of `names`, in order.
-std::vector<std::string> AnswersOf(const IniText& text, const Names& names)
+std::vector<std::string> AnswersOf(const IniText& text, const FuzzNames& names)
 {
     std::vector<std::string> answers;
     for (const std::string& section : names.sections) {
@@ -181,8 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string> firstLines = text.lines();
 
     // The writes take the names as found; the lookups take each once.
-    const Names names = NamesFrom(text.lines());
-    const Names lookups{Distinct(names.sections), Distinct(names.keys), Distinct(names.prefixes)};
+    const FuzzNames names = FuzzNamesFrom(text.lines());
+    const FuzzNames lookups{Distinct(names.sections), Distinct(names.keys), Distinct(names.prefixes)};
     for (const std::string& section : lookups.sections) {
         for (const std::string& key : lookups.keys) {
             CheckNumbers(text, section, key);

@@ -6,12 +6,13 @@
 #include <iterator>
 #include <limits>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/unit/scratch_folder.h"
 
 namespace {
 
@@ -27,44 +28,6 @@ bool SingleByte(unsigned char)
 {
     return false;
 }
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-// std::filesystem rather than POSIX calls, so the test runs under Wine as well.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const fs::path candidate = fs::temp_directory_path() / ("ini_file_test_" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(candidate, error)) {
-                path_ = candidate;
-            }
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(path_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {

@@ -3,22 +3,18 @@
 #include "common/ini/ini_text.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <limits>
-#include <random>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/ini/ini_file.h"
+#include "tests/unit/scratch_folder.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool GbkLeadByte(unsigned char byte)
 {
@@ -165,35 +161,6 @@ TEST(IniText, AssignSplitsAgainUnlessTheLinesAreTheBytesSplit)
         EXPECT_EQ(second, held);
     }
 }
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::random_device random;
-        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const fs::path candidate = fs::temp_directory_path() / ("ini_text_test_" + std::to_string(random()));
-            std::error_code error;
-            if (fs::create_directory(candidate, error)) {
-                path_ = candidate;
-            }
-        }
-    }
-    ~ScratchFolder()
-    {
-        std::error_code error;
-        fs::remove_all(path_, error);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 TEST(IniText, AnswersAsIniFileDoesOnTheSameBytes)
 {

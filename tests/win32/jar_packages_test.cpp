@@ -31,6 +31,7 @@
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/user_robot.h"
+#include "tests/support/zip_entries.h"
 
 namespace {
 
@@ -204,35 +205,6 @@ size_t Count(const std::string& text, const std::string& part)
 
 // --- jars as their entries ---------------------------------------------------------------------
 
-uint32_t Little(const std::string& bytes, size_t at, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// The entry names of a zip archive from its central directory, sorted, a name twice kept twice.
-std::vector<std::string> EntryNames(const std::string& bytes)
-{
-    std::vector<std::string> names;
-    if (bytes.size() < 22) return names;
-    size_t end = bytes.size() - 22;
-    while (end > 0 && bytes.compare(end, 4, "PK\x05\x06") != 0) --end;
-    if (bytes.compare(end, 4, "PK\x05\x06") != 0) return names;
-    const uint32_t count = Little(bytes, end + 10, 2);
-    size_t at = Little(bytes, end + 16, 4);
-    for (uint32_t i = 0; i < count && at + 46 <= bytes.size(); ++i) {
-        if (bytes.compare(at, 4, "PK\x01\x02") != 0) break;
-        const uint32_t nameLength = Little(bytes, at + 28, 2);
-        const uint32_t extraLength = Little(bytes, at + 30, 2);
-        const uint32_t commentLength = Little(bytes, at + 32, 2);
-        names.push_back(bytes.substr(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Runs the build's jar forwarder (the same program as the installation's jar.exe) with
 // `parameters` in `folder`; its exit code, or -1 when it did not end within a minute.
 int RunJarTool(const std::string& parameters, const std::string& folder)
@@ -262,7 +234,7 @@ void PrintTo(const JarContent& jar, std::ostream* out)
 JarContent ReadJar(const std::string& jar)
 {
     JarContent content;
-    content.names = EntryNames(ReadFileBytes(jar));
+    content.names = ZipEntryNames(ReadFileBytes(jar));
     TempFolder unpacked;
     if (RunJarTool(" xf " + Quoted(jar), unpacked.path()) != 0) return content;
     content.files = FilesBelow(unpacked.path());
@@ -779,10 +751,10 @@ TEST(JarStepOfPatch, APatchEndedInTheMiddleOfTheStepLeavesTheSuiteJarWhollyOldOr
         ASSERT_TRUE(tools.WaitForAll(30000)) << "a jar tool of the ended Patch still runs";
 
         const std::string after = ReadFileBytes(jar);
-        if (EntryNames(after) == large.content.names) {
+        if (ZipEntryNames(after) == large.content.names) {
             EXPECT_TRUE(after == large.bytes) << "the old entries are there, but not the old jar";
         } else {
-            EXPECT_EQ(EntryNames(after), updated.names) << "neither the old nor the new entries";
+            EXPECT_EQ(ZipEntryNames(after), updated.names) << "neither the old nor the new entries";
             EXPECT_EQ(ReadJar(jar), updated);
         }
         // This run removed the copies the runs before it left; its own stays where it was killed

@@ -18,6 +18,7 @@
 #include "tests/support/host_paths.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/zip_entries.h"
 
 namespace {
 
@@ -89,35 +90,6 @@ std::vector<std::string> FolderNames(const std::string& folder)
         const std::string name = found.cFileName;
         if (name != "." && name != "..") names.push_back(name);
     } while (FindNextFileA(search.get(), &found));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-uint32_t Little(const std::string& bytes, size_t at, int width)
-{
-    uint32_t value = 0;
-    for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// The entry names of a zip archive, from its central directory; empty when it has none.
-std::vector<std::string> ArchiveNames(const std::string& bytes)
-{
-    std::vector<std::string> names;
-    if (bytes.size() < 22) return names;
-    size_t end = bytes.size() - 22;
-    while (end > 0 && bytes.compare(end, 4, "PK\x05\x06") != 0) --end;
-    if (bytes.compare(end, 4, "PK\x05\x06") != 0) return names;
-    const uint32_t count = Little(bytes, end + 10, 2);
-    size_t at = Little(bytes, end + 16, 4);
-    for (uint32_t i = 0; i < count && at + 46 <= bytes.size(); ++i) {
-        if (bytes.compare(at, 4, "PK\x01\x02") != 0) break;
-        const uint32_t nameLength = Little(bytes, at + 28, 2);
-        const uint32_t extraLength = Little(bytes, at + 30, 2);
-        const uint32_t commentLength = Little(bytes, at + 32, 2);
-        names.push_back(bytes.substr(at + 46, nameLength));
-        at += 46 + nameLength + extraLength + commentLength;
-    }
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -282,7 +254,7 @@ TEST(JavaTools, UpdatePutsThePackageIntoTheSuiteJar)
             programFolder);
 
         EXPECT_EQ(code, 0u);
-        EXPECT_EQ(ArchiveNames(ReadFileBytes(suiteJar)), c.namesAfter);
+        EXPECT_EQ(ZipEntryNames(ReadFileBytes(suiteJar)), c.namesAfter);
         TempFolder check;
         ASSERT_EQ(RunTool(JarTool(suite), " xf " + Quoted(suiteJar), check.path()), 0u);
         for (const FileText& file : c.contentAfter) {
