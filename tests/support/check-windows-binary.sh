@@ -32,4 +32,13 @@ while read -r dll; do
     fi
 done < <(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name: //p')
 
+# Calls that Windows XP, the oldest system the programs run on, does not have: a program that
+# imports one does not start there.
+for call in GetTickCount64 InitializeConditionVariable InitializeSRWLock GetFileInformationByHandleEx \
+        CreateSymbolicLinkA CreateSymbolicLinkW SetDefaultDllDirectories; do
+    if echo "$dump" | grep -Eq "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+$call\$"; then
+        echo "$file: imports $call, which Windows XP does not have"; fail=1
+    fi
+done
+
 exit $fail
