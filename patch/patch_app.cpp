@@ -7,6 +7,7 @@
 #include "common/ui/modal_dialog.h"
 #include "common/win/file_tree.h"
 #include "common/win/single_instance.h"
+#include "common/win/windows_version_query.h"
 #include "patch/command_line.h"
 #include "common/win/ansi.h"
 #include "patch/descriptor_rules.h"

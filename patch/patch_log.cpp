@@ -1,22 +1,8 @@
 #include "patch/patch_log.h"
 
-#include <windows.h>
-
 #include "common/suite/installed_suite.h"
-#include "common/version/log_rules.h"
 #include "common/version/log_writer.h"
 #include "patch/run_context.h"
-
-namespace {
-
-LogTime SystemLocalTime()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return LogTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-}
-
-}  // namespace
 
 void WriteLog(const RunContext& context, const std::string& text)
 {
@@ -27,6 +13,5 @@ void WriteLog(const RunContext& context, const std::string& text)
 
 void WriteRunHeader(const RunContext& context, LogClock clock)
 {
-    const LogTime t = clock != nullptr ? clock() : SystemLocalTime();
-    WriteLog(context, RunHeaderText(t.year, t.month, t.day, t.hour, t.minute, t.second));
+    AppendRunHeader(context.installDir + kPatchLog, clock);
 }

@@ -6,17 +6,13 @@
 
 #include <string>
 
+#include "common/version/log_writer.h"
+
 struct RunContext;
 
 // Appends `text` and CR LF to the run's installDir\patchlog.txt, creating the file when it is
 // missing.
 void WriteLog(const RunContext& context, const std::string& text);
-
-// The local time a run header is stamped with.
-struct LogTime {
-    int year, month, day, hour, minute, second;
-};
-using LogClock = LogTime (*)();
 
 // Writes the dated header that opens every run: two empty lines, the header line with the
 // local time, one empty line. `clock` is the system's local time unless a test fixes it.

@@ -1,6 +1,7 @@
 #pragma once
-// Small questions Patch asks the system: paths, folders, the Windows version and the rights of
-// the current user, and the placeholders of paths in patch.ini.
+// Small questions Patch asks the system: paths, folders and the rights of the current user, and
+// the placeholders of paths in patch.ini. The Windows version class is common/win's
+// (windows_version_query.h).
 
 #include <string>
 
@@ -23,10 +24,6 @@ std::string GetWindowsFolder();
 // fit: then the last error is ERROR_INSUFFICIENT_BUFFER and `capacity` holds the text's length.
 // On success the last error is 0.
 bool GetCommonAppDataFolder(char* buffer, unsigned long& capacity);
-
-// The Windows version class: 0 Win32s, 1 Windows 95, 2 Me, 3 98, 4 NT 4 or older, 5 2000,
-// 6 XP, 7 Server 2003, 8 any NT 6.x, -1 everything else (a failed query included).
-int GetWindowsVersionClass();
 
 // The rights level from the number of privileges in the process's token: 3 for more than 20,
 // 2 for 16 to 20, 0 for 4 to 15, -1 for fewer or when the token cannot be read.

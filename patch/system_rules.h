@@ -1,23 +1,11 @@
 #pragma once
-// The decisions behind Patch's system queries, apart from the calls that feed them: how a
-// reported Windows version is classed, which rights a token's privilege count stands for, and
-// how the folder placeholders of patch.ini paths are replaced. Portable, so the tables run
-// natively too; the Windows shell in system_queries.cpp asks the system and passes the answers in.
+// The decisions behind Patch's system queries, apart from the calls that feed them: which rights
+// a token's privilege count stands for, and how the folder placeholders of patch.ini paths are
+// replaced. Portable, so the tables run natively too; the Windows shell in system_queries.cpp asks the system and passes the answers in.
 
 #include <string>
 
 #include "common/text/mbcs.h"
-
-// The platform identifiers the system's version record reports (VER_PLATFORM_WIN32s,
-// VER_PLATFORM_WIN32_WINDOWS, VER_PLATFORM_WIN32_NT).
-inline constexpr unsigned kPlatformWin32s = 0;
-inline constexpr unsigned kPlatformWindows9x = 1;
-inline constexpr unsigned kPlatformNt = 2;
-
-// The version class of a platform and version: 0 Win32s, 1 Windows 95 (4.0), 2 Me (4.90),
-// 3 98 (4.10), 4 NT 4 or older, 5 2000, 6 XP, 7 Server 2003, 8 any NT 6.x; -1 for every other
-// combination (other 9x versions, NT 5 beyond 5.2, NT 7 or later, unknown platforms).
-int ClassifyWindowsVersion(unsigned platformId, unsigned major, unsigned minor);
 
 // The rights level a token with `count` privileges stands for: 3 above 20, 2 for 16 to 20,
 // 0 for 4 to 15, -1 below 4.

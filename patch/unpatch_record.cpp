@@ -17,13 +17,6 @@ namespace {
 // Set by a test's own thread before a run and only read during it.
 LogClock unpatchClock = nullptr;
 
-LogTime SystemLocalTime()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    return LogTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
-}
-
 // Whether clean mode may prune below `installDir`: a folder of its own, not a whole drive or a
 // path relative to wherever Patch was started (an unregistered suite leaves it empty, and "\" is
 // the root of the current drive).
@@ -91,5 +84,5 @@ LogClock SetUnpatchClock(LogClock clock)
 
 LogTime UnpatchClockNow()
 {
-    return unpatchClock != nullptr ? unpatchClock() : SystemLocalTime();
+    return unpatchClock != nullptr ? unpatchClock() : LocalLogTime();
 }

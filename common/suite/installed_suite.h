@@ -45,6 +45,14 @@ inline constexpr const char kSuiteMainProgram[] = "\\Tavo_Office.exe";
 // upgrade does not start.
 inline constexpr const char* kSuitePrograms[] = {"Tavo_Office.exe", "Tavo_Convert.exe", "Tavo_Calc.exe",
                                                  "Tavo_Writer.exe", "Tavo_Impress.exe", "Tavo_Pdf.exe"};
+// The suite's programs the launcher watches before it unpacks a pack, in the order it looks for
+// them: the present ones and the former main program under its long and its short name.
+inline constexpr const char* kLauncherWatchedPrograms[] = {"Tavo_Office.exe", "Tavo_Writer.exe", "Tavo_Calc.exe",
+                                                           "Tavo_Impress.exe", "Tavo_Pdf.exe", "Tavoffice.exe",
+                                                           "TAVOff~1.exe"};
+// The suite's quick-start program, which the launcher ends before it asks the user to close the suite.
+inline constexpr const char kQuickStartProgram[] = "Tavo_Quick.exe";
+
 // The document programs, which pick up new media and image resources only when restarted.
 inline constexpr const char* kDocumentPrograms[] = {"Tavo_Office.exe", "Tavo_Calc.exe", "Tavo_Writer.exe",
                                                     "Tavo_Impress.exe"};

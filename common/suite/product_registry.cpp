@@ -13,6 +13,9 @@ namespace {
 
 // Registry texts are read into an area of this size; a longer value counts as unreadable.
 constexpr DWORD kValueArea = 1024;
+// The launcher's area for each of its product values; a longer one does not fit and reads as
+// missing.
+constexpr DWORD kStoredValueArea = 200;
 
 // Reads a value as text, whatever its registry type; false when it is missing or too long.
 // A null `name` reads the key's default value.
@@ -57,6 +60,24 @@ std::string ReadProductValue(const std::string& name)
     // Some installers store the folder quoted; the quotes are never part of a path.
     text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
     return text;
+}
+
+bool ReadStoredProductValues(StoredProductValues& values)
+{
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kProductKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+    const auto read = [&key](const char* name) {
+        char area[kStoredValueArea + 1] = {};
+        DWORD size = kStoredValueArea;
+        if (RegQueryValueExA(key.get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(area), &size) !=
+            ERROR_SUCCESS) {
+            return std::string();
+        }
+        return std::string(area, strnlen(area, std::min<DWORD>(size, kStoredValueArea)));
+    };
+    values.installedVersion = read(kVersionValue);
+    values.installDir = read(kInstallDirValue);
+    return true;
 }
 
 bool WriteProductValue(const std::string& name, const std::string& text)

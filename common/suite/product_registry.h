@@ -8,6 +8,18 @@
 // value when the named one is missing; "" when the key is missing or neither can be read.
 std::string ReadProductValue(const std::string& name);
 
+// The suite's registration as the launcher takes it: tavo_version and install_dir as stored.
+struct StoredProductValues {
+    std::string installedVersion;
+    std::string installDir;
+};
+
+// Opens HKEY_CLASSES_ROOT\tavosoft and reads tavo_version and install_dir into `values`: the
+// named values only (no default value), unchanged (quotes kept), each read into an area of 200
+// bytes (199 of text and the terminating zero); a value that is missing or longer stays empty. False, with `values` untouched, when the key
+// cannot be opened: the suite is not registered.
+bool ReadStoredProductValues(StoredProductValues& values);
+
 // Sets a string value of HKEY_CLASSES_ROOT\tavosoft. Never creates the key; false when the key
 // cannot be opened for writing or the value cannot be set.
 bool WriteProductValue(const std::string& name, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/version/log_rules.h"
 #include "common/win/unique_resource.h"
 
 void AppendLogEntry(const std::string& logPath, const std::string& text)
@@ -15,4 +16,17 @@ void AppendLogEntry(const std::string& logPath, const std::string& text)
     const std::string entry = text + "\r\n";
     DWORD written = 0;
     WriteFile(file.get(), entry.data(), static_cast<DWORD>(entry.size()), &written, nullptr);
+}
+
+LogTime LocalLogTime()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return LogTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+void AppendRunHeader(const std::string& logPath, LogClock clock)
+{
+    const LogTime t = clock != nullptr ? clock() : LocalLogTime();
+    AppendLogEntry(logPath, RunHeaderText(t.year, t.month, t.day, t.hour, t.minute, t.second));
 }

@@ -57,14 +57,22 @@ bool ShellStart(const std::string& file, const std::string& parameters, UniqueHa
 
 bool IsProcessRunning(const std::string& name)
 {
+    return FindRunningProcess(name) != 0;
+}
+
+DWORD FindRunningProcess(const std::string& name)
+{
     UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot) return false;
+    if (!snapshot) return 0;
     const std::string wanted = Upper(name);
     PROCESSENTRY32 process = {};
     process.dwSize = sizeof process;
     for (BOOL more = Process32First(snapshot.get(), &process); more; more = Process32Next(snapshot.get(), &process)) {
         // Compared character by character, so no match starts inside a GBK character of a name.
-        if (ContainsText(Upper(process.szExeFile), wanted, IsAnsiLeadByte)) return true;
+        // The idle process (id 0) is no program of anyone's.
+        if (process.th32ProcessID != 0 && ContainsText(Upper(process.szExeFile), wanted, IsAnsiLeadByte)) {
+            return process.th32ProcessID;
+        }
     }
-    return false;
+    return 0;
 }

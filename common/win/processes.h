@@ -29,3 +29,7 @@ bool ShellStart(const std::string& file, const std::string& parameters, UniqueHa
 // substring test on whole characters: "MyTavo_Writer.exe" counts). A process snapshot that
 // cannot be taken counts as not running.
 bool IsProcessRunning(const std::string& name);
+
+// The id of the first process, in snapshot order, whose executable name contains `name` as
+// IsProcessRunning compares them; 0 when none does or no snapshot can be taken.
+DWORD FindRunningProcess(const std::string& name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/win/unique_resource.h"
+#include "common/win/windows_version_query.h"
 #include "patch/system_queries.h"
 
 namespace {

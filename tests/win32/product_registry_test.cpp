@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "common/suite/installed_suite.h"
 #include "common/suite/java_runtime.h"
 #include "common/suite/product_registry.h"
@@ -28,6 +30,44 @@ TEST(ReadProductValue, ReadsTheSuiteRegistration)
     SuiteFixture suite;
     EXPECT_EQ(ReadProductValue(kInstallDirValue), suite.installDir());
     EXPECT_EQ(ReadProductValue(kVersionValue), "6.1.0305.131ZH");
+}
+
+TEST(ReadStoredProductValues, TakesTheNamedValuesAsStored)
+{
+    SuiteFixture suite;
+    const std::string fits(199, 'v');
+    const std::string tooLong = fits + "w";
+    struct Case {
+        const char* name;
+        const char* version;  // null: the value is deleted
+        std::string expected;
+    } cases[] = {
+        {"as registered", "6.1.0305.131ZH", "6.1.0305.131ZH"},
+        {"quotes kept", "\"6.1.0305.131ZH\"", "\"6.1.0305.131ZH\""},
+        {"199 bytes and the zero fit", fits.c_str(), fits},
+        {"200 bytes do not", tooLong.c_str(), ""},
+        {"missing, no default value taken", nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        UniqueHKey key;
+        ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, kProductKey, 0, KEY_READ | KEY_WRITE, key.put()), ERROR_SUCCESS);
+        if (c.version != nullptr) {
+            RegSetValueExA(key.get(), kVersionValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(c.version),
+                           static_cast<DWORD>(std::strlen(c.version) + 1));
+        } else {
+            RegDeleteValueA(key.get(), kVersionValue);
+            RegSetValueExA(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("default"), 8);
+        }
+        StoredProductValues values;
+        ASSERT_TRUE(ReadStoredProductValues(values)) << c.name;
+        EXPECT_EQ(values.installedVersion, c.expected) << c.name;
+        EXPECT_EQ(values.installDir, suite.installDir()) << c.name;
+    }
+    RemoveSuite();
+    StoredProductValues values;
+    values.installDir = "untouched";
+    EXPECT_FALSE(ReadStoredProductValues(values));
+    EXPECT_EQ(values.installDir, "untouched");
 }
 
 TEST(ReadProductValue, RemovesQuotesWhereverTheyStand)

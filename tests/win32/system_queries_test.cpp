@@ -8,6 +8,7 @@
 
 #include "common/win/file_tree.h"
 #include "common/win/unique_resource.h"
+#include "common/win/windows_version_query.h"
 #include "patch/run_context.h"
 #include "patch/system_queries.h"
 #include "tests/support/child_process.h"
