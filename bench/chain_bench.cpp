@@ -1,0 +1,506 @@
+// Measures the whole delivery chain on the sample pack (the full-size payload) on the Wine
+// machine, side by side with its peers, in one run:
+//   1. the chain: the pack's Unfurl.exe run unattended (`auto`) on a fresh suite installation,
+//      from its start until the chain has ended (TEMP\Tidy.dll gone, no Patch.exe and no
+//      rundll32.exe running), and that time minus the chain's fixed pauses;
+//   2. an NSIS installer of the same payload, stored, run silently into the suite's folder;
+//   3. the limit of this design: one write of the archive from a mapped file, one extraction by
+//      UnRAR.exe, one copy of the extracted payload into the suite's folder with CopyFileW;
+// and the launcher's peak private memory while it writes the archive.
+// Targets: the chain minus its pauses at or under the NSIS installer and within 1.3 of the
+// design's limit; the launcher's peak private bytes under 16 MB. Each time is the median of
+// several rounds; the contenders take turns, each on a fresh suite installation.
+// Usage: chain_bench <Unfurl.exe> <UnRAR.exe> <patch.rar> <stage folder> <NSIS installer|-> [rounds]
+#include <windows.h>
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/win/unique_resource.h"
+#include "tests/support/child_process.h"
+#include "tests/support/host_paths.h"
+#include "tests/support/suite_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// The fixed pauses an unattended run of the sample pack goes through, in milliseconds:
+// - the launcher's worker: 500 after the archive, 500 after the library and the extractor, 300
+//   before the hand-off (launcher/extract_thread.cpp);
+// - MagicDel's wait for the launcher to end (tidy/magic_del.cpp);
+// - Patch's job: 200 after each of its three steps and 200 at 100 % (patch/steps/patch_job.cpp),
+//   then 500 after a successful unattended run (AutoPatchThread, patch/worker_threads.cpp).
+constexpr DWORD kLauncherPausesMs = 500 + 500 + 300;
+constexpr DWORD kTidyPauseMs = 2000;
+constexpr DWORD kPatchPausesMs = 4 * 200 + 500;
+constexpr DWORD kFixedPausesMs = kLauncherPausesMs + kTidyPauseMs + kPatchPausesMs;
+
+// A chain that has not ended by then hangs.
+constexpr DWORD kChainLimitMs = 120000;
+// The launcher writes the archive from its mapped resource in writes of this size; so does the
+// design's limit here.
+constexpr DWORD kWriteChunk = 4 * 1024 * 1024;
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
+{
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::wstring Wide(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
+    return wide;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool AnyProcessNamed(const char* name)
+{
+    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot.valid()) return false;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
+        if (lstrcmpiA(entry.szExeFile, name) == 0) return true;
+    }
+    return false;
+}
+
+// The number of files below `folder` and their bytes, without reading them.
+void CountFiles(const std::wstring& folder, size_t& files, unsigned long long& bytes)
+{
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search.valid()) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            CountFiles(folder + L"\\" + name, files, bytes);
+        } else {
+            ++files;
+            bytes += (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+        }
+    } while (FindNextFileW(search.get(), &found));
+}
+
+// What every contender has to leave: the stage's resource\HelpFiles as installDir\HelpFiles.
+struct Payload {
+    size_t files = 0;
+    unsigned long long bytes = 0;
+};
+
+bool Installed(const std::string& installDir, const Payload& payload, const char* who)
+{
+    Payload there;
+    CountFiles(Wide(installDir + "\\HelpFiles"), there.files, there.bytes);
+    if (there.files == payload.files && there.bytes == payload.bytes) return true;
+    std::fprintf(stderr, "chain_bench: %s left %u files of %llu bytes in HelpFiles, not %u of %llu\n", who,
+                 static_cast<unsigned>(there.files), there.bytes, static_cast<unsigned>(payload.files),
+                 payload.bytes);
+    return false;
+}
+
+// Runs `commandLine` hidden and waits for it; the seconds it took, or a negative number when it
+// could not be started or did not end with exit code 0.
+double TimedRun(const std::string& commandLine)
+{
+    std::wstring line = Wide(commandLine);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);  // the contenders' chatter stays off the figures
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION started = {};
+    const LARGE_INTEGER start = Now();
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                        &started)) {
+        std::fprintf(stderr, "chain_bench: cannot start %s\n", commandLine.c_str());
+        return -1;
+    }
+    UniqueProcessInformation process(started);
+    WaitForSingleObject(process.process(), INFINITE);
+    const double seconds = Seconds(start, Now());
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.process(), &exitCode);
+    if (exitCode != 0) {
+        std::fprintf(stderr, "chain_bench: exit code %lu from %s\n", static_cast<unsigned long>(exitCode),
+                     commandLine.c_str());
+        return -1;
+    }
+    return seconds;
+}
+
+// Wine answers no private byte counts for a process (PrivateUsage and PeakPagefileUsage are 0), so
+// the launcher's private memory is also read where Wine keeps it: the anonymous resident memory
+// (RssAnon) of its host process, in /proc/<pid>/status of the Linux host (drive Z:). The mapped
+// payload resource is file-backed and so not part of it, as on Windows.
+class HostProcessMemory {
+public:
+    // Finds the host process whose program (the first word of its command line) ends in `name`.
+    bool Find(const std::string& name)
+    {
+        WIN32_FIND_DATAA found;
+        UniqueFindHandle search(FindFirstFileA("Z:\\proc\\*", &found));
+        if (!search.valid()) return false;
+        do {
+            const std::string pid = found.cFileName;
+            if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::string line = ReadHostFile("Z:\\proc\\" + pid + "\\cmdline");
+            line = line.substr(0, line.find('\0'));
+            if (line.size() >= name.size() &&
+                _stricmp(line.c_str() + line.size() - name.size(), name.c_str()) == 0) {
+                status_ = "Z:\\proc\\" + pid + "\\status";
+                return true;
+            }
+        } while (FindNextFileA(search.get(), &found));
+        return false;
+    }
+    bool found() const { return !status_.empty(); }
+    // Samples the process's anonymous resident bytes; keeps the most seen.
+    void Sample()
+    {
+        if (status_.empty()) return;
+        const std::string status = ReadHostFile(status_);
+        const size_t at = status.find("RssAnon:");
+        if (at == std::string::npos) return;
+        const SIZE_T bytes = static_cast<SIZE_T>(std::strtoul(status.c_str() + at + 8, nullptr, 10)) * 1024;
+        peak_ = std::max(peak_, bytes);
+    }
+    SIZE_T peak() const { return peak_; }
+
+private:
+    static std::string ReadHostFile(const std::string& path)
+    {
+        UniqueHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+        std::string text;
+        if (!file) return text;
+        char buffer[4096];
+        DWORD read = 0;
+        while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) text.append(buffer, read);
+        return text;
+    }
+
+    std::string status_;
+    SIZE_T peak_ = 0;
+};
+
+struct ChainRound {
+    double seconds = -1;
+    SIZE_T peakPrivateBytes = 0;     // the ended launcher's PeakPagefileUsage
+    SIZE_T privateBytesAtEnd = 0;    // its PrivateUsage then
+    SIZE_T sampledPrivateBytes = 0;  // the most PrivateUsage seen while it ran
+    SIZE_T hostAnonymousBytes = 0;   // the most RssAnon of its host process seen while it ran
+    bool hostProcessFound = false;
+};
+
+// One unattended run of the chain on the suite installation at hand, with `temp` as TEMP.
+ChainRound RunTheChain(const std::string& unfurl, const TempFolder& temp)
+{
+    ChainRound round;
+    // The launcher inherits TEMP; this program's own is set back once the chain has ended.
+    char previous[MAX_PATH] = {}, previousTmp[MAX_PATH] = {};
+    const bool hadTemp = GetEnvironmentVariableA("TEMP", previous, MAX_PATH) > 0;
+    const bool hadTmp = GetEnvironmentVariableA("TMP", previousTmp, MAX_PATH) > 0;
+    const auto restoreTemp = [&] {
+        SetEnvironmentVariableA("TEMP", hadTemp ? previous : nullptr);
+        SetEnvironmentVariableA("TMP", hadTmp ? previousTmp : nullptr);
+    };
+    SetEnvironmentVariableA("TEMP", temp.path().c_str());
+    SetEnvironmentVariableA("TMP", temp.path().c_str());
+    const std::string library = temp / "Tidy.dll";
+    const LARGE_INTEGER start = Now();
+    ChildProcess launcher(Quoted(unfurl) + " auto");
+    if (!launcher.started()) {
+        std::fprintf(stderr, "chain_bench: cannot start %s\n", unfurl.c_str());
+        restoreTemp();
+        return round;
+    }
+    HostProcessMemory host;
+    // The chain has ended once the launcher has, the library has removed itself and neither its
+    // host nor Patch runs.
+    for (;;) {
+        const bool launcherRuns = launcher.running();
+        if (launcherRuns) {
+            if (!host.found()) host.Find("Unfurl.exe");
+            host.Sample();
+            PROCESS_MEMORY_COUNTERS_EX counters = {};
+            counters.cb = sizeof counters;
+            if (GetProcessMemoryInfo(launcher.handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                                     sizeof counters)) {
+                round.sampledPrivateBytes = std::max(round.sampledPrivateBytes, counters.PrivateUsage);
+            }
+        } else if (!Exists(library) && !AnyProcessNamed("Patch.exe") && !AnyProcessNamed("rundll32.exe")) {
+            break;
+        }
+        if (Seconds(start, Now()) * 1000 > kChainLimitMs) {
+            std::fprintf(stderr, "chain_bench: the chain did not end within %lu ms\n",
+                         static_cast<unsigned long>(kChainLimitMs));
+            restoreTemp();
+            return round;
+        }
+        Sleep(10);
+    }
+    round.seconds = Seconds(start, Now());
+    restoreTemp();
+    round.hostAnonymousBytes = host.peak();
+    round.hostProcessFound = host.found();
+    DWORD exitCode = 1;
+    GetExitCodeProcess(launcher.handle(), &exitCode);
+    if (exitCode != 0) {
+        std::fprintf(stderr, "chain_bench: the launcher ended with exit code %lu\n",
+                     static_cast<unsigned long>(exitCode));
+        round.seconds = -1;
+    }
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof counters;
+    if (GetProcessMemoryInfo(launcher.handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof counters)) {
+        round.peakPrivateBytes = counters.PeakPagefileUsage;
+        round.privateBytesAtEnd = counters.PrivateUsage;
+    }
+    return round;
+}
+
+// Writes the mapped `bytes` to `path` in writes of kWriteChunk.
+bool WriteMapped(const std::wstring& path, const char* bytes, size_t size)
+{
+    UniqueHandle out(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+    if (!out) return false;
+    for (size_t at = 0; at < size;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(kWriteChunk, size - at));
+        DWORD written = 0;
+        if (!WriteFile(out.get(), bytes + at, chunk, &written, nullptr) || written != chunk) return false;
+        at += chunk;
+    }
+    return true;
+}
+
+// Copies the tree `from` into `to` (made as needed) with one CopyFileW per file.
+bool CopyTree(const std::wstring& from, const std::wstring& to)
+{
+    if (!CreateDirectoryW(to.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    WIN32_FIND_DATAW found;
+    UniqueFindHandle search(FindFirstFileW((from + L"\\*").c_str(), &found));
+    if (!search.valid()) return false;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring source = from + L"\\" + name;
+        const std::wstring target = to + L"\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!CopyTree(source, target)) return false;
+        } else if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+            return false;
+        }
+    } while (FindNextFileW(search.get(), &found));
+    return true;
+}
+
+// The limit of this design: the archive written once, extracted once, its payload copied once.
+double RunTheLimit(const std::string& unrar, const char* archive, size_t archiveSize, const TempFolder& temp,
+                   const std::string& installDir)
+{
+    const std::string written = temp / "patch.rar";
+    const std::string work = temp / "TavoPatch1";
+    const LARGE_INTEGER start = Now();
+    if (!CreateDirectoryW(Wide(work).c_str(), nullptr) || !WriteMapped(Wide(written), archive, archiveSize)) {
+        std::fprintf(stderr, "chain_bench: the design's limit could not write the archive (error %lu)\n",
+                     static_cast<unsigned long>(GetLastError()));
+        return -1;
+    }
+    if (TimedRun(Quoted(unrar) + " x " + Quoted(written) + " " + Quoted(work + "\\")) < 0) return -1;
+    if (!CopyTree(Wide(work + "\\resource\\HelpFiles"), Wide(installDir + "\\HelpFiles"))) {
+        std::fprintf(stderr, "chain_bench: the design's limit could not copy the payload\n");
+        return -1;
+    }
+    return Seconds(start, Now());
+}
+
+// The SizeOfImage of a PE file's optional header; 0 when it cannot be read.
+SIZE_T ImageSize(const std::string& path)
+{
+    UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                  nullptr));
+    if (!file) return 0;
+    char headers[4096];
+    DWORD read = 0;
+    if (!ReadFile(file.get(), headers, sizeof headers, &read, nullptr) || read < sizeof(IMAGE_DOS_HEADER)) return 0;
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(headers);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0 ||
+        static_cast<DWORD>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) > read) {
+        return 0;
+    }
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(headers + dos->e_lfanew);
+    return nt->Signature == IMAGE_NT_SIGNATURE ? nt->OptionalHeader.SizeOfImage : 0;
+}
+
+double Megabytes(SIZE_T bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: chain_bench <Unfurl.exe> <UnRAR.exe> <patch.rar> <stage folder> "
+                             "<NSIS installer|-> [rounds]\n");
+        return 2;
+    }
+    const std::string unfurl = WindowsPathOfHostFile(argv[1]);
+    const std::string unrar = WindowsPathOfHostFile(argv[2]);
+    const std::string archivePath = WindowsPathOfHostFile(argv[3]);
+    const std::string stage = WindowsPathOfHostFile(argv[4]);
+    const bool haveNsis = std::string(argv[5]) != "-";
+    const std::string nsis = haveNsis ? WindowsPathOfHostFile(argv[5]) : std::string();
+    const int rounds = argc > 6 ? std::max(1, std::atoi(argv[6])) : 3;
+
+    Payload payload;
+    CountFiles(Wide(stage + "\\resource\\HelpFiles"), payload.files, payload.bytes);
+    if (payload.files == 0) {
+        std::fprintf(stderr, "chain_bench: no payload below %s\n", stage.c_str());
+        return 1;
+    }
+
+    // The design's limit writes the archive's bytes from a mapped file, as the launcher writes
+    // them from its mapped resource.
+    UniqueHandle archiveFile(CreateFileW(Wide(archivePath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER archiveSize = {};
+    if (!archiveFile || !GetFileSizeEx(archiveFile.get(), &archiveSize)) {
+        std::fprintf(stderr, "chain_bench: cannot open %s\n", archivePath.c_str());
+        return 1;
+    }
+    UniqueHandle mapping(CreateFileMappingW(archiveFile.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+    const char* archive =
+        mapping ? static_cast<const char*>(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0)) : nullptr;
+    if (archive == nullptr) {
+        std::fprintf(stderr, "chain_bench: cannot map %s\n", archivePath.c_str());
+        return 1;
+    }
+
+    std::vector<double> chain, installer, limit;
+    SIZE_T peakPrivate = 0, privateAtEnd = 0, sampledPrivate = 0, hostAnonymous = 0;
+    bool hostFound = true;
+    const int contenders = haveNsis ? 3 : 2;
+    for (int round = 0; round < rounds; ++round) {
+        for (int turn = 0; turn < contenders; ++turn) {
+            const int who = (turn + round) % contenders;  // 0: the chain, 1: the limit, 2: NSIS
+            SuiteFixture suite;
+            TempFolder temp;
+            double seconds = -1;
+            const char* name = "";
+            if (who == 0) {
+                name = "the chain";
+                const ChainRound run = RunTheChain(unfurl, temp);
+                seconds = run.seconds;
+                peakPrivate = std::max(peakPrivate, run.peakPrivateBytes);
+                privateAtEnd = std::max(privateAtEnd, run.privateBytesAtEnd);
+                sampledPrivate = std::max(sampledPrivate, run.sampledPrivateBytes);
+                hostAnonymous = std::max(hostAnonymous, run.hostAnonymousBytes);
+                hostFound = hostFound && run.hostProcessFound;
+                if (seconds >= 0) chain.push_back(seconds);
+            } else if (who == 1) {
+                name = "the design's limit";
+                seconds = RunTheLimit(unrar, archive, static_cast<size_t>(archiveSize.QuadPart), temp,
+                                      suite.installDir());
+                if (seconds >= 0) limit.push_back(seconds);
+            } else {
+                name = "the NSIS installer";
+                // /D= comes last and unquoted, blanks and all.
+                seconds = TimedRun(Quoted(nsis) + " /S /D=" + suite.installDir());
+                if (seconds >= 0) installer.push_back(seconds);
+            }
+            if (seconds < 0 || !Installed(suite.installDir(), payload, name)) {
+                std::fprintf(stderr, "chain_bench: %s failed in round %d\n", name, round + 1);
+                return 1;
+            }
+        }
+    }
+    UnmapViewOfFile(archive);
+
+    const double pauses = kFixedPausesMs / 1000.0;
+    const double chainTotal = Median(chain);
+    const double chainNet = chainTotal - pauses;
+    const double theLimit = Median(limit);
+    std::printf("sample pack (%u files, %.1f MB): the chain, Unfurl.exe auto to its end, median %.3f s of %d rounds\n",
+                static_cast<unsigned>(payload.files), payload.bytes / (1024.0 * 1024.0), chainTotal, rounds);
+    std::printf("the chain's fixed pauses: %.3f s (the launcher %.1f s, MagicDel %.1f s, Patch %.1f s); "
+                "the chain without them %.3f s\n",
+                pauses, kLauncherPausesMs / 1000.0, kTidyPauseMs / 1000.0, kPatchPausesMs / 1000.0, chainNet);
+    bool met = true;
+    if (haveNsis) {
+        const double nsisMedian = Median(installer);
+        const double nsisRatio = chainNet / nsisMedian;
+        std::printf("NSIS installer, stored, /S: median %.3f s: the chain without its pauses at %.2f of it "
+                    "(target: at or under 1.00)\n",
+                    nsisMedian, nsisRatio);
+        met = met && nsisRatio <= 1.0;
+    } else {
+        std::printf("NSIS installer: skipped (no installer was made; makensis missing)\n");
+        met = false;
+    }
+    std::printf("7-Zip console SFX: skipped (no Windows 7zCon.sfx to be had: Debian's 7zip and p7zip-full ship "
+                "a Linux one only, the npm package 7zip-bin has no SFX module)\n");
+    const double limitRatio = chainNet / theLimit;
+    std::printf("the design's limit (one write of the archive, UnRAR.exe x, CopyFileW of the payload): median "
+                "%.3f s: the chain without its pauses at %.2f of it (target: within 1.3)\n",
+                theLimit, limitRatio);
+    met = met && limitRatio <= 1.3;
+    std::printf("Unfurl.exe's peak private bytes (PeakPagefileUsage once it had ended): %.1f MB (PrivateUsage "
+                "then %.1f MB, the most seen while it ran %.1f MB) (target: under 16 MB)\n",
+                Megabytes(peakPrivate), Megabytes(privateAtEnd), Megabytes(sampledPrivate));
+    constexpr SIZE_T kMemoryTarget = 16u * 1024 * 1024;
+    if (peakPrivate > 0) {
+        met = met && peakPrivate < kMemoryTarget;
+    } else if (hostFound && hostAnonymous > 0) {
+        // Wine reads an image whose file alignment is below the page size (MinGW's is 512 bytes)
+        // into anonymous memory instead of mapping it, the bound-in payload included; Windows maps
+        // the same image from the file. What is left is Wine's own and the launcher's.
+        const SIZE_T image = ImageSize(unfurl);
+        const SIZE_T beyondImage = hostAnonymous > image ? hostAnonymous - image : 0;
+        std::printf("Wine counts no private bytes; the launcher's host process, sampled every 10 ms while it "
+                    "ran: at most %.1f MB of anonymous resident memory (RssAnon), of which its image (read "
+                    "into memory by Wine) is %.1f MB: %.1f MB beyond it (target: under 16 MB)\n",
+                    Megabytes(hostAnonymous), Megabytes(image), Megabytes(beyondImage));
+        met = met && image > 0 && beyondImage < kMemoryTarget;
+    } else {
+        std::printf("the launcher's private memory could not be measured\n");
+        met = false;
+    }
+    return met ? 0 : 3;
+}
