@@ -349,24 +349,6 @@ double RunTheLimit(const std::string& unrar, const char* archive, size_t archive
     return Seconds(start, Now());
 }
 
-// The SizeOfImage of a PE file's optional header; 0 when it cannot be read.
-SIZE_T ImageSize(const std::string& path)
-{
-    UniqueHandle file(CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                                  nullptr));
-    if (!file) return 0;
-    char headers[4096];
-    DWORD read = 0;
-    if (!ReadFile(file.get(), headers, sizeof headers, &read, nullptr) || read < sizeof(IMAGE_DOS_HEADER)) return 0;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(headers);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew < 0 ||
-        static_cast<DWORD>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32) > read) {
-        return 0;
-    }
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(headers + dos->e_lfanew);
-    return nt->Signature == IMAGE_NT_SIGNATURE ? nt->OptionalHeader.SizeOfImage : 0;
-}
-
 double Megabytes(SIZE_T bytes)
 {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -488,16 +470,12 @@ int main(int argc, char** argv)
     if (peakPrivate > 0) {
         met = met && peakPrivate < kMemoryTarget;
     } else if (hostFound && hostAnonymous > 0) {
-        // Wine reads an image whose file alignment is below the page size (MinGW's is 512 bytes)
-        // into anonymous memory instead of mapping it, the bound-in payload included; Windows maps
-        // the same image from the file. What is left is Wine's own and the launcher's.
-        const SIZE_T image = ImageSize(unfurl);
-        const SIZE_T beyondImage = hostAnonymous > image ? hostAnonymous - image : 0;
+        // The launcher's image is page-aligned in its file, so Wine maps it, bound-in payload and
+        // all, from the file as Windows does: what is anonymous is Wine's own and the launcher's.
         std::printf("Wine counts no private bytes; the launcher's host process, sampled every 10 ms while it "
-                    "ran: at most %.1f MB of anonymous resident memory (RssAnon), of which its image (read "
-                    "into memory by Wine) is %.1f MB: %.1f MB beyond it (target: under 16 MB)\n",
-                    Megabytes(hostAnonymous), Megabytes(image), Megabytes(beyondImage));
-        met = met && image > 0 && beyondImage < kMemoryTarget;
+                    "ran: at most %.1f MB of anonymous resident memory (RssAnon) (target: under 16 MB)\n",
+                    Megabytes(hostAnonymous));
+        met = met && hostAnonymous < kMemoryTarget;
     } else {
         std::printf("the launcher's private memory could not be measured\n");
         met = false;

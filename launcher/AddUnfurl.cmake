@@ -53,6 +53,10 @@ IDR_PAYLOAD_EXTRACTOR RC_BINARYTYPE "@ARG_EXTRACTOR@"
     target_link_libraries(${target} PRIVATE unfurl_core)
     target_include_directories(${target} PRIVATE ${UNFURL_ART_DIR} ${UNFURL_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME Unfurl RUNTIME_OUTPUT_DIRECTORY ${folder})
+    # The payload makes the image some 100 MB. Aligned to pages in the file, it is mapped from the
+    # file when the launcher starts instead of read into memory (Wine reads an image of the usual
+    # 512-byte alignment whole), so the archive is written from the file's pages.
+    target_link_options(${target} PRIVATE -Wl,--file-alignment,4096)
     set_source_files_properties(${UNFURL_SOURCE_DIR}/launcher.rc TARGET_DIRECTORY ${target}
         PROPERTIES COMPILE_OPTIONS --codepage=936 OBJECT_DEPENDS "${UNFURL_ART_DIR}/unfurl.ico")
     set_source_files_properties(${script} TARGET_DIRECTORY ${target}
