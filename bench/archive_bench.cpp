@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/win/unique_resource.h"
 #include "tests/support/host_paths.h"
 #include "tests/support/temp_folder.h"
@@ -23,64 +24,6 @@ namespace {
 constexpr int kSmallFolders = 100;
 constexpr int kSmallFilesPerFolder = 100;
 constexpr DWORD kSmallFileSize = 10 * 1024;
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::wstring Wide(const std::string& text)
-{
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
-    return wide;
-}
-
-// Runs `commandLine` hidden and waits for it; the seconds it took, or a negative number when it
-// could not be started or did not end with exit code 0.
-double TimedRun(const std::string& commandLine)
-{
-    std::wstring line = Wide(commandLine);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nullptr;
-    startup.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);  // the contenders' chatter stays off the figures
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION started = {};
-    const LARGE_INTEGER start = Now();
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &started)) {
-        return -1;
-    }
-    UniqueProcessInformation process(started);
-    WaitForSingleObject(process.process(), INFINITE);
-    const double seconds = Seconds(start, Now());
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.process(), &exitCode);
-    if (exitCode != 0) {
-        std::fprintf(stderr, "archive_bench: exit code %lu from %s\n", static_cast<unsigned long>(exitCode),
-                     commandLine.c_str());
-        return -1;
-    }
-    return seconds;
-}
 
 // The plain loop to compare with: the small-file tree written with CreateFileW and one WriteFile
 // per file, folders made as needed.
@@ -107,11 +50,6 @@ double WritePlainly(const std::wstring& destination)
         }
     }
     return Seconds(start, Now());
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
 }
 
 // Runs the two contenders `rounds` times each, taking turns, each into a new folder below `work`;
@@ -150,11 +88,12 @@ int main(int argc, char** argv)
     const int rounds = argc > 6 ? std::max(1, std::atoi(argv[6])) : 5;
     TempFolder work;
 
+    const auto timedRun = [](const std::string& commandLine) { return TimedRun("archive_bench", commandLine); };
     std::vector<double> ours, peer;
     if (!TakeTurns(
             rounds, work,
-            [&](const std::string& to) { return TimedRun(unrar + " x " + packRar + " " + Quoted(to)); },
-            [&](const std::string& to) { return TimedRun(sevenZip + " x -y -o" + Quoted(to) + " " + pack7z); },
+            [&](const std::string& to) { return timedRun(unrar + " x " + packRar + " " + Quoted(to)); },
+            [&](const std::string& to) { return timedRun(sevenZip + " x -y -o" + Quoted(to) + " " + pack7z); },
             ours, peer)) {
         return 1;
     }
@@ -166,7 +105,7 @@ int main(int argc, char** argv)
     std::vector<double> small, plain;
     if (!TakeTurns(
             rounds, work,
-            [&](const std::string& to) { return TimedRun(unrar + " x " + smallRar + " " + Quoted(to)); },
+            [&](const std::string& to) { return timedRun(unrar + " x " + smallRar + " " + Quoted(to)); },
             [&](const std::string& to) { return WritePlainly(Wide(to)); }, small, plain)) {
         return 1;
     }

@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
+#include "common/win/file_tree.h"
 #include "common/win/unique_resource.h"
 #include "tests/support/child_process.h"
 #include "tests/support/host_paths.h"
+#include "tests/support/named_process.h"
 #include "tests/support/suite_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -45,56 +48,6 @@ constexpr DWORD kChainLimitMs = 120000;
 // The launcher writes the archive from its mapped resource in writes of this size; so does the
 // design's limit here.
 constexpr DWORD kWriteChunk = 4 * 1024 * 1024;
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::wstring Wide(const std::string& text)
-{
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, &wide[0], length);
-    return wide;
-}
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool AnyProcessNamed(const char* name)
-{
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return false;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name) == 0) return true;
-    }
-    return false;
-}
 
 // The number of files below `folder` and their bytes, without reading them.
 void CountFiles(const std::wstring& folder, size_t& files, unsigned long long& bytes)
@@ -129,36 +82,6 @@ bool Installed(const std::string& installDir, const Payload& payload, const char
                  static_cast<unsigned>(there.files), there.bytes, static_cast<unsigned>(payload.files),
                  payload.bytes);
     return false;
-}
-
-// Runs `commandLine` hidden and waits for it; the seconds it took, or a negative number when it
-// could not be started or did not end with exit code 0.
-double TimedRun(const std::string& commandLine)
-{
-    std::wstring line = Wide(commandLine);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = GetStdHandle(STD_ERROR_HANDLE);  // the contenders' chatter stays off the figures
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION started = {};
-    const LARGE_INTEGER start = Now();
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &started)) {
-        std::fprintf(stderr, "chain_bench: cannot start %s\n", commandLine.c_str());
-        return -1;
-    }
-    UniqueProcessInformation process(started);
-    WaitForSingleObject(process.process(), INFINITE);
-    const double seconds = Seconds(start, Now());
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.process(), &exitCode);
-    if (exitCode != 0) {
-        std::fprintf(stderr, "chain_bench: exit code %lu from %s\n", static_cast<unsigned long>(exitCode),
-                     commandLine.c_str());
-        return -1;
-    }
-    return seconds;
 }
 
 // Wine answers no private byte counts for a process (PrivateUsage and PeakPagefileUsage are 0), so
@@ -261,7 +184,8 @@ ChainRound RunTheChain(const std::string& unfurl, const TempFolder& temp)
                                      sizeof counters)) {
                 round.sampledPrivateBytes = std::max(round.sampledPrivateBytes, counters.PrivateUsage);
             }
-        } else if (!Exists(library) && !AnyProcessNamed("Patch.exe") && !AnyProcessNamed("rundll32.exe")) {
+        } else if (!FileExists(library) && ProcessesNamed("Patch.exe").empty() &&
+                   ProcessesNamed("rundll32.exe").empty()) {
             break;
         }
         if (Seconds(start, Now()) * 1000 > kChainLimitMs) {
@@ -341,7 +265,7 @@ double RunTheLimit(const std::string& unrar, const char* archive, size_t archive
                      static_cast<unsigned long>(GetLastError()));
         return -1;
     }
-    if (TimedRun(Quoted(unrar) + " x " + Quoted(written) + " " + Quoted(work + "\\")) < 0) return -1;
+    if (TimedRun("chain_bench", Quoted(unrar) + " x " + Quoted(written) + " " + Quoted(work + "\\")) < 0) return -1;
     if (!CopyTree(Wide(work + "\\resource\\HelpFiles"), Wide(installDir + "\\HelpFiles"))) {
         std::fprintf(stderr, "chain_bench: the design's limit could not copy the payload\n");
         return -1;
@@ -424,7 +348,7 @@ int main(int argc, char** argv)
             } else {
                 name = "the NSIS installer";
                 // /D= comes last and unquoted, blanks and all.
-                seconds = TimedRun(Quoted(nsis) + " /S /D=" + suite.installDir());
+                seconds = TimedRun("chain_bench", Quoted(nsis) + " /S /D=" + suite.installDir());
                 if (seconds >= 0) installer.push_back(seconds);
             }
             if (seconds < 0 || !Installed(suite.installDir(), payload, name)) {

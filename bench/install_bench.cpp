@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/win/unique_resource.h"
 #include "patch/steps/patch_job.h"
 #include "patch/run_context.h"
@@ -19,20 +20,6 @@
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
 
 // The plain loop to compare with: the same tree, CopyFileA per file, folders made as needed.
 bool CopyTreePlainly(const std::string& from, const std::string& to, unsigned long long& bytes)
@@ -52,12 +39,6 @@ bool CopyTreePlainly(const std::string& from, const std::string& to, unsigned lo
         }
     } while (FindNextFileA(search.get(), &found));
     return true;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 void WriteDescriptor(const std::string& path, int entries)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/suite/installed_suite.h"
+#include "bench/bench_support.h"
 #include "common/win/unique_resource.h"
 #include "patch/run_context.h"
 #include "patch/steps/patch_job.h"
@@ -28,26 +29,6 @@ namespace {
 // The packages of the bench's patch jar, as a descriptor lists them.
 const char* const kPackages[] = {"com/tavo/editor", "com/tavo/sheet", "help viewer"};
 constexpr char kPatchJar[] = "Tavo_patch.jar";
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to)
-{
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 unsigned long long Ticks(const FILETIME& time)
 {

@@ -63,34 +63,6 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
     return true;
 }
 
-// The names directly in `folder`, files and folders.
-std::vector<std::string> NamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
-    if (!search.valid()) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search.get(), &found));
-    return names;
-}
-
-// The ids of the running processes whose executable is named `name` (letter case aside).
-std::vector<DWORD> ProcessesNamed(const char* name)
-{
-    std::vector<DWORD> ids;
-    UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    if (!snapshot.valid()) return ids;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
-        if (lstrcmpiA(entry.szExeFile, name) == 0) ids.push_back(entry.th32ProcessID);
-    }
-    return ids;
-}
-
 // The command line another 32-bit process was started with, as its process parameters hold it
 // (in GBK); empty when it cannot be read (the process went meanwhile).
 std::string CommandLineOf(DWORD processId)
@@ -193,7 +165,7 @@ protected:
     // The launcher and what it started left nothing in TEMP: no working folder, no library.
     void ExpectTempEmpty() const
     {
-        const std::vector<std::string> names = NamesIn(temp_.path());
+        const std::vector<std::string> names = FolderNames(temp_.path());
         EXPECT_TRUE(names.empty()) << names.size() << " names left, the first " << (names.empty() ? "" : names[0]);
     }
 
@@ -321,7 +293,7 @@ TEST_F(ChainRun, ASecondLauncherEndsAtOnceWhileTheFirstRuns)
     EXPECT_EQ(Seen().size(), 1u);
     EXPECT_EQ(LinesBeginningWith(Log(), "Patch random extracting path: "), 1);
     // Only the first one's working folder, with its texts and nothing of the pack yet.
-    const std::vector<std::string> names = NamesIn(temp_.path());
+    const std::vector<std::string> names = FolderNames(temp_.path());
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0].substr(0, 9), "TavoPatch");
     EXPECT_FALSE(Exists(temp_ / names[0] + "\\Patch.exe"));
@@ -424,7 +396,7 @@ TEST_F(ChainRun, AShortDriveStopsTheRunBeforePatch)
     EXPECT_FALSE(Exists(temp + "\\Tidy.dll"));
     EXPECT_FALSE(Exists(HelpFiles()));
     // Nothing of the payload is on the drive: its working folder, if any, is empty.
-    for (const std::string& name : NamesIn(temp)) EXPECT_TRUE(FilesBelow(temp + "\\" + name).empty()) << name;
+    for (const std::string& name : FolderNames(temp)) EXPECT_TRUE(FilesBelow(temp + "\\" + name).empty()) << name;
     RemoveTree(temp);
 }
 
@@ -445,7 +417,7 @@ TEST_F(ChainRun, AFailedPayloadWriteStopsTheRunBeforePatch)
     EXPECT_TRUE(ProcessesNamed("Patch.exe").empty());
     EXPECT_TRUE(ProcessesNamed("UnRAR.exe").empty());
     EXPECT_FALSE(Exists(HelpFiles()));
-    EXPECT_EQ(NamesIn(temp_.path()), std::vector<std::string>{"Tidy.dll"});
+    EXPECT_EQ(FolderNames(temp_.path()), std::vector<std::string>{"Tidy.dll"});
 }
 
 TEST_F(ChainRun, MaintenanceModeWritesThePayloadFilesAndSaysSo)

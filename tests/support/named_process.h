@@ -3,11 +3,17 @@
 // "TAVO_WRITER.EXE"): a copy of the child program that waits. Ended, and waited for, when the
 // object goes.
 
+#include <windows.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
+
+// The ids of the running processes whose executable is named `name` (letter case aside).
+std::vector<DWORD> ProcessesNamed(const char* name);
 
 class NamedProcess {
 public:

@@ -1,6 +1,10 @@
 #include "tests/support/temp_folder.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
+
+#include <algorithm>
 
 #include "common/win/unique_resource.h"
 
@@ -119,4 +123,31 @@ std::string PatternBytes(size_t size, unsigned seed)
         b = static_cast<char>(state >> 16);
     }
     return bytes;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search.get(), &found));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MakeTree(const std::string& root, const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries) {
+        const std::string path = root + "\\" + entry;
+        if (entry.back() == '\\') {
+            ASSERT_TRUE(CreateFolders(path.substr(0, path.size() - 1))) << path;
+        } else {
+            ASSERT_TRUE(CreateFolders(path.substr(0, path.find_last_of('\\')))) << path;
+            ASSERT_TRUE(WriteFileBytes(path, entry)) << path;
+        }
+    }
 }

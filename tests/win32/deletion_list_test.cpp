@@ -45,21 +45,6 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Makes the files and folders of `entries` below `root`: a name ending in a backslash is a
-// folder, any other a file holding its own name.
-void MakeTree(const std::string& root, const std::vector<std::string>& entries)
-{
-    for (const std::string& entry : entries) {
-        const std::string path = root + "\\" + entry;
-        if (entry.back() == '\\') {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.size() - 1))) << path;
-        } else {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.find_last_of('\\')))) << path;
-            ASSERT_TRUE(WriteFileBytes(path, entry)) << path;
-        }
-    }
-}
-
 class DeletionList : public ::testing::Test {
 protected:
     // The two deletion steps as the driver runs them.

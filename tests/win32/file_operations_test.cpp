@@ -44,22 +44,6 @@ std::vector<std::string> SearchOrder(const std::string& folder)
     return names;
 }
 
-// Makes the files and folders of `entries` below `root`: a name ending in a backslash is a
-// folder, any other a file holding its own name.
-void MakeTree(const std::string& root, const std::vector<std::string>& entries)
-{
-    for (const std::string& entry : entries) {
-        const std::string path = root + "\\" + entry;
-        if (entry.back() == '\\') {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.size() - 1))) << path;
-        } else {
-            const size_t slash = path.find_last_of('\\');
-            ASSERT_TRUE(CreateFolders(path.substr(0, slash))) << path;
-            ASSERT_TRUE(WriteFileBytes(path, entry)) << path;
-        }
-    }
-}
-
 // A run context whose log, and the suite's unpack tool, lie in a folder of the test's own.
 class LogFolder {
 public:

@@ -63,21 +63,6 @@ std::string LoggedTool(const std::string& installDir)
     return Quoted(installDir + "\\Jre\\bin\\jar.exe");
 }
 
-// The names directly in `folder`, "." and ".." left out, sorted.
-std::vector<std::string> FolderNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    UniqueFindHandle search(FindFirstFileA((folder + "\\*").c_str(), &found));
-    if (!search) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search.get(), &found));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The jar tools (jar.exe) a process starts, in the order they were first seen, each held open so
 // that its end can be told and its id goes to no other process meanwhile.
 class ToolRuns {

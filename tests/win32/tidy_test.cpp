@@ -55,15 +55,10 @@ struct Entry {
 // entry is made, so that a read-only folder still receives its files.
 void MakeTree(const std::string& root, const std::vector<Entry>& entries)
 {
-    for (const Entry& entry : entries) {
-        const std::string path = root + "\\" + entry.name;
-        if (entry.name.back() == '\\') {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.size() - 1))) << path;
-        } else {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.find_last_of('\\')))) << path;
-            ASSERT_TRUE(WriteFileBytes(path, entry.name)) << path;
-        }
-    }
+    std::vector<std::string> names;
+    for (const Entry& entry : entries) names.push_back(entry.name);
+    ::MakeTree(root, names);
+    if (::testing::Test::HasFatalFailure()) return;
     for (const Entry& entry : entries) {
         if (entry.attributes == FILE_ATTRIBUTE_NORMAL) continue;
         std::string path = root + "\\" + entry.name;

@@ -58,21 +58,6 @@ bool Exists(const std::string& path)
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Makes the files of `files` below `root` (with their folders), each holding its own name; a
-// name ending in a backslash is an empty folder.
-void MakeTree(const std::string& root, const std::vector<std::string>& files)
-{
-    for (const std::string& file : files) {
-        const std::string path = root + "\\" + file;
-        if (file.back() == '\\') {
-            ASSERT_TRUE(CreateFolders(path.substr(0, path.size() - 1))) << path;
-            continue;
-        }
-        ASSERT_TRUE(CreateFolders(path.substr(0, path.find_last_of('\\')))) << path;
-        ASSERT_TRUE(WriteFileBytes(path, file)) << path;
-    }
-}
-
 // The names in `folder` that match `pattern`.
 std::vector<std::string> Matching(const std::string& folder, const char* pattern)
 {
