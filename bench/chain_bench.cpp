@@ -2,15 +2,18 @@
 // machine, side by side with its peers, in one run:
 //   1. the chain: the pack's Unfurl.exe run unattended (`auto`) on a fresh suite installation,
 //      from its start until the chain has ended (TEMP\Tidy.dll gone, no Patch.exe and no
-//      rundll32.exe running), and that time minus the chain's fixed pauses;
+//      rundll32.exe running), and that time minus the chain's fixed pauses; where the time goes
+//      is read off the lifetimes of the chain's processes;
 //   2. an NSIS installer of the same payload, stored, run silently into the suite's folder;
-//   3. the limit of this design: one write of the archive from a mapped file, one extraction by
+//   3. a 7-Zip console self-extractor of the same payload, stored, run with -y into that folder;
+//   4. the limit of this design: one write of the archive from a mapped file, one extraction by
 //      UnRAR.exe, one copy of the extracted payload into the suite's folder with CopyFileW;
 // and the launcher's peak private memory while it writes the archive.
 // Targets: the chain minus its pauses at or under the NSIS installer and within 1.3 of the
 // design's limit; the launcher's peak private bytes under 16 MB. Each time is the median of
 // several rounds; the contenders take turns, each on a fresh suite installation.
-// Usage: chain_bench <Unfurl.exe> <UnRAR.exe> <patch.rar> <stage folder> <NSIS installer|-> [rounds]
+// Usage: chain_bench <Unfurl.exe> <UnRAR.exe> <patch.rar> <stage folder> <NSIS installer|->
+//                    <7-Zip SFX|-> [rounds]
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/process_watcher.h"
 #include "common/win/file_tree.h"
 #include "common/win/unique_resource.h"
 #include "tests/support/child_process.h"
@@ -38,7 +42,9 @@ namespace {
 // - MagicDel's wait for the launcher to end (tidy/magic_del.cpp);
 // - Patch's job: 200 after each of its three steps and 200 at 100 % (patch/steps/patch_job.cpp),
 //   then 500 after a successful unattended run (AutoPatchThread, patch/worker_threads.cpp).
-constexpr DWORD kLauncherPausesMs = 500 + 500 + 300;
+constexpr DWORD kPausesBeforeExtractorMs = 500 + 500;
+constexpr DWORD kPauseBeforeHandOffMs = 300;
+constexpr DWORD kLauncherPausesMs = kPausesBeforeExtractorMs + kPauseBeforeHandOffMs;
 constexpr DWORD kTidyPauseMs = 2000;
 constexpr DWORD kPatchPausesMs = 4 * 200 + 500;
 constexpr DWORD kFixedPausesMs = kLauncherPausesMs + kTidyPauseMs + kPatchPausesMs;
@@ -139,8 +145,44 @@ private:
     SIZE_T peak_ = 0;
 };
 
+// Where one run of the chain spent its time, from the processes' lifetimes, in seconds: the
+// launcher until the extractor starts (its checks, dialog and payload writes, and 1.0 s of
+// pauses); the extractor; from its end to RUNDLL32's start (0.3 s of pause); from there to
+// Patch's start (MagicDel's 2 s); Patch (1.3 s of pauses); from Patch's end to the chain's end
+// (the working folder's removal and the library's own).
+struct ChainPhases {
+    double launcher = 0, extractor = 0, handOff = 0, library = 0, patch = 0, cleanup = 0;
+};
+
+// The phases of a run whose processes were `runs`, the launcher's own start at `launcherStart`
+// and the chain's end at `end`; false unless the run had exactly one extractor, one RUNDLL32 and
+// one Patch, in that order.
+bool PhasesOf(const std::vector<WatchedRun>& runs, unsigned long long launcherStart, unsigned long long end,
+              ChainPhases& phases)
+{
+    if (runs.size() != 3 || _stricmp(runs[0].name.c_str(), "UnRAR.exe") != 0 ||
+        _stricmp(runs[1].name.c_str(), "rundll32.exe") != 0 || _stricmp(runs[2].name.c_str(), "Patch.exe") != 0) {
+        return false;
+    }
+    const WatchedRun& extractor = runs[0];
+    const WatchedRun& host = runs[1];
+    const WatchedRun& patch = runs[2];
+    const auto seconds = [](unsigned long long from, unsigned long long to) {
+        return to > from ? static_cast<double>(to - from) / 1e7 : 0.0;
+    };
+    phases.launcher = seconds(launcherStart, extractor.created);
+    phases.extractor = seconds(extractor.created, extractor.exited);
+    phases.handOff = seconds(extractor.exited, host.created);
+    phases.library = seconds(host.created, patch.created);
+    phases.patch = seconds(patch.created, patch.exited);
+    phases.cleanup = seconds(patch.exited, end);
+    return true;
+}
+
 struct ChainRound {
     double seconds = -1;
+    ChainPhases phases;
+    bool phasesRead = false;
     SIZE_T peakPrivateBytes = 0;     // the ended launcher's PeakPagefileUsage
     SIZE_T privateBytesAtEnd = 0;    // its PrivateUsage then
     SIZE_T sampledPrivateBytes = 0;  // the most PrivateUsage seen while it ran
@@ -163,6 +205,8 @@ ChainRound RunTheChain(const std::string& unfurl, const TempFolder& temp)
     SetEnvironmentVariableA("TEMP", temp.path().c_str());
     SetEnvironmentVariableA("TMP", temp.path().c_str());
     const std::string library = temp / "Tidy.dll";
+    // Polled every 5 ms: the extractor, the shortest of them, runs for some 200 ms.
+    ProcessWatcher watcher({"UnRAR.exe", "rundll32.exe", "Patch.exe"}, false, 5);
     const LARGE_INTEGER start = Now();
     ChildProcess launcher(Quoted(unfurl) + " auto");
     if (!launcher.started()) {
@@ -197,7 +241,14 @@ ChainRound RunTheChain(const std::string& unfurl, const TempFolder& temp)
         Sleep(10);
     }
     round.seconds = Seconds(start, Now());
+    const unsigned long long end = SystemTicksNow();
     restoreTemp();
+    watcher.Stop();
+    std::vector<WatchedRun> runs;
+    FILETIME created, exited, kernel, user;
+    if (watcher.Runs(runs) && GetProcessTimes(launcher.handle(), &created, &exited, &kernel, &user)) {
+        round.phasesRead = PhasesOf(runs, FileTimeTicks(created), end, round.phases);
+    }
     round.hostAnonymousBytes = host.peak();
     round.hostProcessFound = host.found();
     DWORD exitCode = 1;
@@ -253,24 +304,54 @@ bool CopyTree(const std::wstring& from, const std::wstring& to)
     return true;
 }
 
+// One run of the design's limit: its time and its three parts, in seconds.
+struct LimitRound {
+    double seconds = -1, write = 0, extract = 0, copy = 0;
+};
+
 // The limit of this design: the archive written once, extracted once, its payload copied once.
-double RunTheLimit(const std::string& unrar, const char* archive, size_t archiveSize, const TempFolder& temp,
-                   const std::string& installDir)
+LimitRound RunTheLimit(const std::string& unrar, const char* archive, size_t archiveSize, const TempFolder& temp,
+                       const std::string& installDir)
 {
+    LimitRound round;
     const std::string written = temp / "patch.rar";
     const std::string work = temp / "TavoPatch1";
     const LARGE_INTEGER start = Now();
     if (!CreateDirectoryW(Wide(work).c_str(), nullptr) || !WriteMapped(Wide(written), archive, archiveSize)) {
         std::fprintf(stderr, "chain_bench: the design's limit could not write the archive (error %lu)\n",
                      static_cast<unsigned long>(GetLastError()));
-        return -1;
+        return round;
     }
-    if (TimedRun("chain_bench", Quoted(unrar) + " x " + Quoted(written) + " " + Quoted(work + "\\")) < 0) return -1;
+    const LARGE_INTEGER archiveWritten = Now();
+    if (TimedRun("chain_bench", Quoted(unrar) + " x " + Quoted(written) + " " + Quoted(work + "\\")) < 0) return round;
+    const LARGE_INTEGER extracted = Now();
     if (!CopyTree(Wide(work + "\\resource\\HelpFiles"), Wide(installDir + "\\HelpFiles"))) {
         std::fprintf(stderr, "chain_bench: the design's limit could not copy the payload\n");
-        return -1;
+        return round;
     }
-    return Seconds(start, Now());
+    const LARGE_INTEGER copied = Now();
+    round.write = Seconds(start, archiveWritten);
+    round.extract = Seconds(archiveWritten, extracted);
+    round.copy = Seconds(extracted, copied);
+    round.seconds = Seconds(start, copied);
+    return round;
+}
+
+// What this machine charges for memory it has not used for a while: the archive's bytes written
+// into a new file after `idleMs` without writes, then at once once more, in seconds. A virtual
+// machine that hands memory back to its host while it is free pays for each page again on first
+// use; every contender pays it for every byte it writes.
+void FreshMemoryWrites(const char* archive, size_t archiveSize, const TempFolder& temp, DWORD idleMs,
+                       double& first, double& again)
+{
+    const std::wstring path = Wide(temp / "fresh.bin");
+    Sleep(idleMs);
+    LARGE_INTEGER start = Now();
+    first = WriteMapped(path, archive, archiveSize) ? Seconds(start, Now()) : -1;
+    DeleteFileW(path.c_str());
+    start = Now();
+    again = WriteMapped(path, archive, archiveSize) ? Seconds(start, Now()) : -1;
+    DeleteFileW(path.c_str());
 }
 
 double Megabytes(SIZE_T bytes)
@@ -278,13 +359,30 @@ double Megabytes(SIZE_T bytes)
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
 
+// The median of one phase over the rounds.
+double MedianPhase(const std::vector<ChainPhases>& rounds, double ChainPhases::*phase)
+{
+    std::vector<double> values;
+    for (const ChainPhases& round : rounds) values.push_back(round.*phase);
+    return Median(values);
+}
+
+double MedianPart(const std::vector<LimitRound>& rounds, double LimitRound::*part)
+{
+    std::vector<double> values;
+    for (const LimitRound& round : rounds) values.push_back(round.*part);
+    return Median(values);
+}
+
+enum class Contender { Chain, Limit, Nsis, SevenZipSfx };
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
+    if (argc < 7) {
         std::fprintf(stderr, "usage: chain_bench <Unfurl.exe> <UnRAR.exe> <patch.rar> <stage folder> "
-                             "<NSIS installer|-> [rounds]\n");
+                             "<NSIS installer|-> <7-Zip SFX|-> [rounds]\n");
         return 2;
     }
     const std::string unfurl = WindowsPathOfHostFile(argv[1]);
@@ -293,7 +391,14 @@ int main(int argc, char** argv)
     const std::string stage = WindowsPathOfHostFile(argv[4]);
     const bool haveNsis = std::string(argv[5]) != "-";
     const std::string nsis = haveNsis ? WindowsPathOfHostFile(argv[5]) : std::string();
-    const int rounds = argc > 6 ? std::max(1, std::atoi(argv[6])) : 3;
+    const bool haveSfx = std::string(argv[6]) != "-";
+    const std::string sfx = haveSfx ? WindowsPathOfHostFile(argv[6]) : std::string();
+    const int rounds = argc > 7 ? std::max(1, std::atoi(argv[7])) : 3;
+    // A user's Windows session always has its desktop. Wine's desktop process ends a moment after
+    // the last program that uses it, and the next program with a window waits for a new one to
+    // start (some 0.3 s here); the bench keeps a window of its own for as long as it runs.
+    const HWND keepDesktop = CreateWindowExA(0, "STATIC", "chain_bench", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                             GetModuleHandleA(nullptr), nullptr);
 
     Payload payload;
     CountFiles(Wide(stage + "\\resource\\HelpFiles"), payload.files, payload.bytes);
@@ -318,19 +423,25 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "chain_bench: cannot map %s\n", archivePath.c_str());
         return 1;
     }
+    const size_t archiveBytes = static_cast<size_t>(archiveSize.QuadPart);
 
-    std::vector<double> chain, installer, limit;
+    std::vector<Contender> contenders = {Contender::Chain, Contender::Limit};
+    if (haveNsis) contenders.push_back(Contender::Nsis);
+    if (haveSfx) contenders.push_back(Contender::SevenZipSfx);
+    std::vector<double> chain, installer, selfExtractor;
+    std::vector<ChainPhases> phases;
+    std::vector<LimitRound> limit;
     SIZE_T peakPrivate = 0, privateAtEnd = 0, sampledPrivate = 0, hostAnonymous = 0;
     bool hostFound = true;
-    const int contenders = haveNsis ? 3 : 2;
     for (int round = 0; round < rounds; ++round) {
-        for (int turn = 0; turn < contenders; ++turn) {
-            const int who = (turn + round) % contenders;  // 0: the chain, 1: the limit, 2: NSIS
+        for (size_t turn = 0; turn < contenders.size(); ++turn) {
+            const Contender who = contenders[(turn + round) % contenders.size()];
             SuiteFixture suite;
             TempFolder temp;
             double seconds = -1;
             const char* name = "";
-            if (who == 0) {
+            switch (who) {
+            case Contender::Chain: {
                 name = "the chain";
                 const ChainRound run = RunTheChain(unfurl, temp);
                 seconds = run.seconds;
@@ -340,16 +451,27 @@ int main(int argc, char** argv)
                 hostAnonymous = std::max(hostAnonymous, run.hostAnonymousBytes);
                 hostFound = hostFound && run.hostProcessFound;
                 if (seconds >= 0) chain.push_back(seconds);
-            } else if (who == 1) {
+                if (seconds >= 0 && run.phasesRead) phases.push_back(run.phases);
+                break;
+            }
+            case Contender::Limit: {
                 name = "the design's limit";
-                seconds = RunTheLimit(unrar, archive, static_cast<size_t>(archiveSize.QuadPart), temp,
-                                      suite.installDir());
-                if (seconds >= 0) limit.push_back(seconds);
-            } else {
+                const LimitRound run = RunTheLimit(unrar, archive, archiveBytes, temp, suite.installDir());
+                seconds = run.seconds;
+                if (seconds >= 0) limit.push_back(run);
+                break;
+            }
+            case Contender::Nsis:
                 name = "the NSIS installer";
                 // /D= comes last and unquoted, blanks and all.
                 seconds = TimedRun("chain_bench", Quoted(nsis) + " /S /D=" + suite.installDir());
                 if (seconds >= 0) installer.push_back(seconds);
+                break;
+            case Contender::SevenZipSfx:
+                name = "the 7-Zip SFX";
+                seconds = TimedRun("chain_bench", Quoted(sfx) + " -y " + Quoted("-o" + suite.installDir()));
+                if (seconds >= 0) selfExtractor.push_back(seconds);
+                break;
             }
             if (seconds < 0 || !Installed(suite.installDir(), payload, name)) {
                 std::fprintf(stderr, "chain_bench: %s failed in round %d\n", name, round + 1);
@@ -357,17 +479,36 @@ int main(int argc, char** argv)
             }
         }
     }
+    double freshFirst = -1, freshAgain = -1;
+    {
+        TempFolder temp;
+        FreshMemoryWrites(archive, archiveBytes, temp, 3000, freshFirst, freshAgain);
+    }
     UnmapViewOfFile(archive);
+    if (keepDesktop != nullptr) DestroyWindow(keepDesktop);
 
     const double pauses = kFixedPausesMs / 1000.0;
     const double chainTotal = Median(chain);
     const double chainNet = chainTotal - pauses;
-    const double theLimit = Median(limit);
+    const double theLimit = MedianPart(limit, &LimitRound::seconds);
     std::printf("sample pack (%u files, %.1f MB): the chain, Unfurl.exe auto to its end, median %.3f s of %d rounds\n",
                 static_cast<unsigned>(payload.files), payload.bytes / (1024.0 * 1024.0), chainTotal, rounds);
     std::printf("the chain's fixed pauses: %.3f s (the launcher %.1f s, MagicDel %.1f s, Patch %.1f s); "
                 "the chain without them %.3f s\n",
                 pauses, kLauncherPausesMs / 1000.0, kTidyPauseMs / 1000.0, kPatchPausesMs / 1000.0, chainNet);
+    if (phases.size() == chain.size()) {
+        std::printf("  where it goes, without the pauses (medians): the launcher until the extractor starts %.3f s, "
+                    "the extractor %.3f s, on to RUNDLL32's start %.3f s, on to Patch's start %.3f s, Patch %.3f s, "
+                    "the cleanup after Patch %.3f s\n",
+                    MedianPhase(phases, &ChainPhases::launcher) - kPausesBeforeExtractorMs / 1000.0,
+                    MedianPhase(phases, &ChainPhases::extractor),
+                    MedianPhase(phases, &ChainPhases::handOff) - kPauseBeforeHandOffMs / 1000.0,
+                    MedianPhase(phases, &ChainPhases::library) - kTidyPauseMs / 1000.0,
+                    MedianPhase(phases, &ChainPhases::patch) - kPatchPausesMs / 1000.0,
+                    MedianPhase(phases, &ChainPhases::cleanup));
+    } else {
+        std::printf("  where it goes: not read (a round's processes were not all seen)\n");
+    }
     bool met = true;
     if (haveNsis) {
         const double nsisMedian = Median(installer);
@@ -380,13 +521,25 @@ int main(int argc, char** argv)
         std::printf("NSIS installer: skipped (no installer was made; makensis missing)\n");
         met = false;
     }
-    std::printf("7-Zip console SFX: skipped (no Windows 7zCon.sfx to be had: Debian's 7zip and p7zip-full ship "
-                "a Linux one only, the npm package 7zip-bin has no SFX module)\n");
+    if (haveSfx) {
+        const double sfxMedian = Median(selfExtractor);
+        std::printf("7-Zip console SFX, stored, -y: median %.3f s: the chain without its pauses at %.2f of it\n",
+                    sfxMedian, chainNet / sfxMedian);
+    } else {
+        std::printf("7-Zip console SFX: skipped (its module could not be built from Debian's 7zip source)\n");
+    }
     const double limitRatio = chainNet / theLimit;
     std::printf("the design's limit (one write of the archive, UnRAR.exe x, CopyFileW of the payload): median "
-                "%.3f s: the chain without its pauses at %.2f of it (target: within 1.3)\n",
-                theLimit, limitRatio);
+                "%.3f s (write %.3f s, extraction %.3f s, copy %.3f s): the chain without its pauses at %.2f of it "
+                "(target: within 1.3)\n",
+                theLimit, MedianPart(limit, &LimitRound::write), MedianPart(limit, &LimitRound::extract),
+                MedianPart(limit, &LimitRound::copy), limitRatio);
     met = met && limitRatio <= 1.3;
+    if (freshFirst >= 0 && freshAgain >= 0) {
+        std::printf("this machine's price of memory it has not used for a while: the archive's %.1f MB written "
+                    "after 3 s without writes %.3f s, at once again %.3f s\n",
+                    archiveBytes / (1024.0 * 1024.0), freshFirst, freshAgain);
+    }
     std::printf("Unfurl.exe's peak private bytes (PeakPagefileUsage once it had ended): %.1f MB (PrivateUsage "
                 "then %.1f MB, the most seen while it ran %.1f MB) (target: under 16 MB)\n",
                 Megabytes(peakPrivate), Megabytes(privateAtEnd), Megabytes(sampledPrivate));

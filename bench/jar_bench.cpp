@@ -6,10 +6,7 @@
 // Usage: jar_bench <suite jar> <patch jar> [rounds]
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +14,7 @@
 
 #include "common/suite/installed_suite.h"
 #include "bench/bench_support.h"
+#include "bench/process_watcher.h"
 #include "common/win/unique_resource.h"
 #include "patch/run_context.h"
 #include "patch/steps/patch_job.h"
@@ -29,79 +27,6 @@ namespace {
 // The packages of the bench's patch jar, as a descriptor lists them.
 const char* const kPackages[] = {"com/tavo/editor", "com/tavo/sheet", "help viewer"};
 constexpr char kPatchJar[] = "Tavo_patch.jar";
-
-unsigned long long Ticks(const FILETIME& time)
-{
-    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
-// Holds every jar.exe that this process starts while it runs, polling the process list: a tool
-// run of the step lasts some hundred milliseconds, far longer than a poll.
-class ToolWatcher {
-public:
-    ToolWatcher() : stop_(false), thread_(CreateThread(nullptr, 0, Watch, this, 0, nullptr)) {}
-    ~ToolWatcher() { Stop(); }
-    ToolWatcher(const ToolWatcher&) = delete;
-    ToolWatcher& operator=(const ToolWatcher&) = delete;
-
-    // Ends the watching; after it, tools() holds what was seen.
-    void Stop()
-    {
-        if (!thread_) return;
-        stop_ = true;
-        WaitForSingleObject(thread_.get(), INFINITE);
-        thread_.reset();
-    }
-
-    // The lifetime in seconds of every tool seen, in the order they started; false when one of
-    // them has not ended or its times cannot be read.
-    bool Lifetimes(std::vector<double>& seconds) const
-    {
-        seconds.clear();
-        for (const UniqueHandle& tool : tools_) {
-            FILETIME created, exited, kernel, user;
-            if (WaitForSingleObject(tool.get(), 0) != WAIT_OBJECT_0) return false;
-            if (!GetProcessTimes(tool.get(), &created, &exited, &kernel, &user)) return false;
-            seconds.push_back(static_cast<double>(Ticks(exited) - Ticks(created)) / 1e7);
-        }
-        return true;
-    }
-
-private:
-    static DWORD WINAPI Watch(void* parameter)
-    {
-        auto& watcher = *static_cast<ToolWatcher*>(parameter);
-        while (!watcher.stop_) {
-            watcher.Look();
-            Sleep(2);
-        }
-        watcher.Look();
-        return 0;
-    }
-
-    void Look()
-    {
-        UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-        if (!snapshot) return;
-        PROCESSENTRY32 entry = {};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = Process32First(snapshot.get(), &entry); more; more = Process32Next(snapshot.get(), &entry)) {
-            if (entry.th32ParentProcessID != GetCurrentProcessId() || _stricmp(entry.szExeFile, "jar.exe") != 0) {
-                continue;
-            }
-            if (std::find(ids_.begin(), ids_.end(), entry.th32ProcessID) != ids_.end()) continue;
-            UniqueHandle tool(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, entry.th32ProcessID));
-            if (!tool) continue;
-            ids_.push_back(entry.th32ProcessID);
-            tools_.push_back(std::move(tool));
-        }
-    }
-
-    std::atomic<bool> stop_;
-    std::vector<DWORD> ids_;
-    std::vector<UniqueHandle> tools_;
-    UniqueHandle thread_;
-};
 
 std::string Descriptor()
 {
@@ -161,7 +86,8 @@ int main(int argc, char** argv)
             return 1;
         }
         before = FileSize(installedJar);
-        ToolWatcher watcher;
+        // A tool run of the step lasts some hundred milliseconds, far longer than a poll.
+        ProcessWatcher watcher({"jar.exe"}, true, 2);
         const LARGE_INTEGER start = Now();
         const bool updated = job.UpdateJarPackages();
         const double step = Seconds(start, Now());
@@ -170,8 +96,11 @@ int main(int argc, char** argv)
         after = FileSize(installedJar);
 
         // One run unpacks the patch jar, one per package updates the copy of the suite's jar.
+        std::vector<WatchedRun> seen;
+        const bool timesRead = watcher.Runs(seen);
         std::vector<double> runs;
-        if (!updated || !watcher.Lifetimes(runs) || runs.size() != 4) {
+        for (const WatchedRun& run : seen) runs.push_back(run.Seconds());
+        if (!updated || !timesRead || runs.size() != 4) {
             std::fprintf(stderr, "jar_bench: round %d: step %s, %zu tool runs seen (4 expected)\n", round + 1,
                          updated ? "succeeded" : "failed", runs.size());
             return 1;
