@@ -11,6 +11,19 @@
 // Whether a byte begins a double-byte character.
 using LeadByteTest = bool (*)(unsigned char);
 
+// GBK (code page 936) as the target systems have it, without asking the system: 0x81..0xFE begin
+// a double-byte character, and 0x40..0xFE except 0x7F may follow one. For what reads GBK away
+// from those systems: the build machine's tools and the portable tests.
+inline bool IsGbkLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+inline bool IsGbkTrailByte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
 // Position of the first `delimiter` in `text` at or after `from` that is not the second byte of
 // a double-byte character; npos when there is none.
 inline size_t FindDelimiter(std::string_view text, char delimiter, LeadByteTest isLeadByte, size_t from = 0)

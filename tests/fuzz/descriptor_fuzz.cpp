@@ -23,11 +23,6 @@
 
 namespace {
 
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 bool NoLeadBytes(unsigned char)
 {
     return false;
@@ -186,8 +181,8 @@ const char* PlaceholderText(Placeholder placeholder)
 std::string Expanded(const std::string& path)
 {
     std::string expanded = path;
-    const Placeholder found = FirstPlaceholderIn(path, GbkLeadByte);
-    ExpandPlaceholdersWith(expanded, Folders(), GbkLeadByte);
+    const Placeholder found = FirstPlaceholderIn(path, IsGbkLeadByte);
+    ExpandPlaceholdersWith(expanded, Folders(), IsGbkLeadByte);
     if (found == Placeholder::None) {
         if (expanded != path) {
             Fail("a path without placeholders changed");
@@ -195,7 +190,7 @@ std::string Expanded(const std::string& path)
         return expanded;
     }
     // None of the folders holds a placeholder's text, so none of the one found may be left.
-    if (ContainsText(expanded, PlaceholderText(found), GbkLeadByte)) {
+    if (ContainsText(expanded, PlaceholderText(found), IsGbkLeadByte)) {
         Fail("a placeholder is left after its expansion");
     }
     return expanded;
@@ -279,7 +274,7 @@ ListLength CheckedLength(const IniText& descriptor, std::string_view section, st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    IniText descriptor(GbkLeadByte);
+    IniText descriptor(IsGbkLeadByte);
     descriptor.Assign(bytes);
 
     const ListLength resources = CheckedLength(descriptor, "resource", "resource_num", {"resource", "path"});
@@ -292,12 +287,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.number != static_cast<std::int32_t>(i + 1)) {
             Fail("the entries are not numbered 1 .. length in order");
         }
-        for (LeadByteTest isLeadByte : {GbkLeadByte, NoLeadBytes}) {
+        for (LeadByteTest isLeadByte : {IsGbkLeadByte, NoLeadBytes}) {
             CheckResourceName(entry.resource, isLeadByte);
             CheckTarget(entry.path, isLeadByte);
         }
         const std::string target = Expanded(entry.path);
-        for (LeadByteTest isLeadByte : {GbkLeadByte, NoLeadBytes}) {
+        for (LeadByteTest isLeadByte : {IsGbkLeadByte, NoLeadBytes}) {
             CheckTarget(target, isLeadByte);
             CheckTrailingSeparators(target, isLeadByte);
         }
@@ -306,13 +301,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The other two lists are read one lookup per number, as the run's steps read them.
     const ListLength packages = CheckedLength(descriptor, "package", "count", {"name"});
     for (std::int32_t n = 1; n <= packages.read; ++n) {
-        CheckResourceName(descriptor.GetString("package", "name" + std::to_string(n), "0"), GbkLeadByte);
+        CheckResourceName(descriptor.GetString("package", "name" + std::to_string(n), "0"), IsGbkLeadByte);
     }
     const ListLength deletions = CheckedLength(descriptor, "delfile", "delfile_num", {"file"});
     for (std::int32_t n = 1; n <= deletions.read; ++n) {
         const std::string file = Expanded(descriptor.GetString("delfile", "file" + std::to_string(n), "0"));
-        CheckTarget(file, GbkLeadByte);
-        CheckTrailingSeparators(file, GbkLeadByte);
+        CheckTarget(file, IsGbkLeadByte);
+        CheckTrailingSeparators(file, IsGbkLeadByte);
     }
     return 0;
 }

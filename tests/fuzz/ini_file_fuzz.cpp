@@ -16,14 +16,10 @@
 #include <unistd.h>
 
 #include "common/ini/ini_file.h"
+#include "common/text/mbcs.h"
 #include "tests/fuzz/fuzz_names.h"
 
 namespace {
-
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 // The folder of the input file: a folder in memory where the system has one, so that the save's
 // flushes to the disk cost little, else the temporary folder. Either way every input goes through
@@ -88,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = InputPath();
     WriteInput(path, data, size);
 
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
     if (!ini.Load()) {
         return 0;
     }
@@ -109,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::vector<std::string> saved = ini.lines();
-    IniFile reader(path, GbkLeadByte);
+    IniFile reader(path, IsGbkLeadByte);
     if (!reader.Load()) {
         Fail("saved file cannot be read");
     }

@@ -21,14 +21,10 @@
 
 #include "common/ini/ini_text.h"
 #include "common/text/ascii.h"
+#include "common/text/mbcs.h"
 #include "tests/fuzz/fuzz_names.h"
 
 namespace {
-
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 void Fail(const char* what)
 {
@@ -144,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string bytes = input;
-    IniText text(GbkLeadByte);
+    IniText text(IsGbkLeadByte);
     text.Assign(bytes);
     const std::vector<std::string> firstLines = text.lines();
 
@@ -177,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // so that whatever a text keeps from a lookup must give way to the lines that follow.
     const std::string saved = text.Bytes();
     std::string readBack = saved;
-    IniText reader(GbkLeadByte);
+    IniText reader(IsGbkLeadByte);
     reader.Assign(readBack);
     const bool splitsBack = !HoldsByte(text.lines(), '\n');
     if (splitsBack && reader.lines() != text.lines()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text/mbcs.h"
 #include "patch/command_line.h"
 
 namespace {
@@ -7,11 +8,6 @@ namespace {
 bool NoLeadBytes(unsigned char)
 {
     return false;
-}
-
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
 }
 
 TEST(SelectRunMode, SubstringSearchInExactCase)
@@ -82,9 +78,9 @@ TEST(ProgramFolderFromCommandLine, ASecondByteOfBackslashDoesNotEndTheFolder)
 {
     // GBK 0x955C is a character whose second byte has the value of a backslash.
     const std::string line = "\"C:\\Temp\\\x95\\\\Patch.exe\"";
-    EXPECT_EQ(ProgramFolderFromCommandLine(line, GbkLeadByte), "C:\\Temp\\\x95\\");
+    EXPECT_EQ(ProgramFolderFromCommandLine(line, IsGbkLeadByte), "C:\\Temp\\\x95\\");
     // A path that ends in such a character: its folder is the one before it.
-    EXPECT_EQ(ProgramFolderFromCommandLine("C:\\\x95\\", GbkLeadByte), "C:");
+    EXPECT_EQ(ProgramFolderFromCommandLine("C:\\\x95\\", IsGbkLeadByte), "C:");
     EXPECT_EQ(ProgramFolderFromCommandLine("C:\\\x95\\", NoLeadBytes), "C:\\\x95");
 }
 

@@ -1,5 +1,6 @@
 // The rules by which Patch reads a pack's descriptor: how far a numbered list is read, and which
 // resource names and target folders it may act on.
+#include "common/text/mbcs.h"
 #include "patch/descriptor_rules.h"
 
 #include <cstdint>
@@ -12,11 +13,6 @@
 
 namespace {
 
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 bool NoLeadBytes(unsigned char)
 {
     return false;
@@ -24,7 +20,7 @@ bool NoLeadBytes(unsigned char)
 
 IniText TextOf(std::string bytes)
 {
-    IniText text(GbkLeadByte);
+    IniText text(IsGbkLeadByte);
     text.Assign(bytes);
     return text;
 }
@@ -179,7 +175,7 @@ TEST(StaysInsideFolder, RefusesEveryWayOutOfTheResourceFolder)
         {"\x81:", true, false},   // the colon is the second byte of a character
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StaysInsideFolder(c.relative, GbkLeadByte), c.gbk) << c.relative;
+        EXPECT_EQ(StaysInsideFolder(c.relative, IsGbkLeadByte), c.gbk) << c.relative;
         EXPECT_EQ(StaysInsideFolder(c.relative, NoLeadBytes), c.single) << c.relative;
     }
 }
@@ -227,7 +223,7 @@ TEST(IsAbsoluteWithoutParentStep, AcceptsOnlyDrivePathsAndSharesWithoutParentSte
         {"\\\\\xb7\xfe\xce\xf1\\\xb9\xb2\xcf\xed\\x", true, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IsAbsoluteWithoutParentStep(c.path, GbkLeadByte), c.gbk) << c.path;
+        EXPECT_EQ(IsAbsoluteWithoutParentStep(c.path, IsGbkLeadByte), c.gbk) << c.path;
         EXPECT_EQ(IsAbsoluteWithoutParentStep(c.path, NoLeadBytes), c.single) << c.path;
     }
 }
@@ -257,7 +253,7 @@ TEST(WithoutTrailingSeparators, DropsOnlySeparatorsThatBeginACharacter)
         {"C:\\\xb5\\/", "C:\\\xb5\\", "C:\\\xb5"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WithoutTrailingSeparators(c.path, GbkLeadByte), c.gbk) << c.path;
+        EXPECT_EQ(WithoutTrailingSeparators(c.path, IsGbkLeadByte), c.gbk) << c.path;
         EXPECT_EQ(WithoutTrailingSeparators(c.path, NoLeadBytes), c.single) << c.path;
     }
 }

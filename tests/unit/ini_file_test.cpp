@@ -12,17 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "common/text/mbcs.h"
 #include "tests/unit/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// GBK: lead bytes 0x81..0xFE, trail bytes 0x40..0xFE except 0x7F.
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 bool SingleByte(unsigned char)
 {
@@ -73,7 +68,7 @@ TEST_F(IniFileTest, SplitsOnLfAndCrLfOnly)
         SCOPED_TRACE(c.name);
         const std::string path = folder_.File("split.ini");
         WriteBytes(path, c.text);
-        IniFile ini(path, GbkLeadByte);
+        IniFile ini(path, IsGbkLeadByte);
         EXPECT_TRUE(ini.Load());
         EXPECT_TRUE(ini.opened());
         EXPECT_EQ(ini.lines(), c.lines);
@@ -96,51 +91,51 @@ struct LookupCase {
 TEST_F(IniFileTest, LooksUpByTheDialectsRules)
 {
     const LookupCase cases[] = {
-        {"blanks inside brackets", "[ version ]\nkey=1\n", GbkLeadByte, "version", "key", "D", "1"},
-        {"blanks around key and value", "[s]\n \t key  =  the value \t\n", GbkLeadByte, "s", "key", "D",
+        {"blanks inside brackets", "[ version ]\nkey=1\n", IsGbkLeadByte, "version", "key", "D", "1"},
+        {"blanks around key and value", "[s]\n \t key  =  the value \t\n", IsGbkLeadByte, "s", "key", "D",
          "the value"},
-        {"CR LF file", "[s]\r\nkey=v\r\n", GbkLeadByte, "s", "key", "D", "v"},
-        {"value holding '='", "[s]\nk=a=b\n", GbkLeadByte, "s", "k", "D", "a=b"},
-        {"nothing after '=' is the empty value", "[s]\nk=\n", GbkLeadByte, "s", "k", "D", ""},
-        {"only blanks after '='", "[s]\nk=  \t\n", GbkLeadByte, "s", "k", "D", ""},
-        {"no end-of-line comments, quotes kept", "[s]\nk=\"a\" ;b\n", GbkLeadByte, "s", "k", "D", "\"a\" ;b"},
-        {"comment line looking like an entry", "[s]\n;k=1\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"indented comment line", "[s]\n  ; k=1\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"comment before the entry", "[s]\n;k=1\nk=2\n", GbkLeadByte, "s", "k", "D", "2"},
-        {"longer key with the same prefix first", "[s]\nfile10=ten\nfile1=one\n", GbkLeadByte, "s", "file1", "D",
+        {"CR LF file", "[s]\r\nkey=v\r\n", IsGbkLeadByte, "s", "key", "D", "v"},
+        {"value holding '='", "[s]\nk=a=b\n", IsGbkLeadByte, "s", "k", "D", "a=b"},
+        {"nothing after '=' is the empty value", "[s]\nk=\n", IsGbkLeadByte, "s", "k", "D", ""},
+        {"only blanks after '='", "[s]\nk=  \t\n", IsGbkLeadByte, "s", "k", "D", ""},
+        {"no end-of-line comments, quotes kept", "[s]\nk=\"a\" ;b\n", IsGbkLeadByte, "s", "k", "D", "\"a\" ;b"},
+        {"comment line looking like an entry", "[s]\n;k=1\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"indented comment line", "[s]\n  ; k=1\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"comment before the entry", "[s]\n;k=1\nk=2\n", IsGbkLeadByte, "s", "k", "D", "2"},
+        {"longer key with the same prefix first", "[s]\nfile10=ten\nfile1=one\n", IsGbkLeadByte, "s", "file1", "D",
          "one"},
-        {"only the longer key", "[s]\nfile10=ten\n", GbkLeadByte, "s", "file1", "D", "D"},
-        {"first of two entries wins", "[s]\nk=1\nk=2\n", GbkLeadByte, "s", "k", "D", "1"},
-        {"key only in the next section", "[a]\nx=1\n[b]\nk=2\n", GbkLeadByte, "a", "k", "D", "D"},
-        {"only the first of two sections", "[a]\nx=1\n[a]\nk=2\n", GbkLeadByte, "a", "k", "D", "D"},
-        {"indented header ends the section", "[a]\n  [b]\nk=2\n", GbkLeadByte, "a", "k", "D", "D"},
-        {"blank lines inside a section", "[s]\n\n \t \nk=1\n", GbkLeadByte, "s", "k", "D", "1"},
-        {"entry before any header", "k=1\n[s]\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"missing section", "[a]\nk=1\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"section names are case-sensitive", "[S]\nk=1\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"keys are case-sensitive", "[s]\nK=1\n", GbkLeadByte, "s", "k", "D", "D"},
-        {"header without ']' has the empty name", "[abc\nk=1\n", GbkLeadByte, "", "k", "D", "1"},
-        {"header without ']' is not its text", "[abc\nk=1\n", GbkLeadByte, "abc", "k", "D", "D"},
-        {"text after ']' is ignored", "[s] more]\nk=1\n", GbkLeadByte, "s", "k", "D", "1"},
-        {"a line of only the key is no entry for lookup", "[s]\nk\nk=2\n", GbkLeadByte, "s", "k", "D", "2"},
-        {"last line without terminator", "[s]\nk=v", GbkLeadByte, "s", "k", "D", "v"},
+        {"only the longer key", "[s]\nfile10=ten\n", IsGbkLeadByte, "s", "file1", "D", "D"},
+        {"first of two entries wins", "[s]\nk=1\nk=2\n", IsGbkLeadByte, "s", "k", "D", "1"},
+        {"key only in the next section", "[a]\nx=1\n[b]\nk=2\n", IsGbkLeadByte, "a", "k", "D", "D"},
+        {"only the first of two sections", "[a]\nx=1\n[a]\nk=2\n", IsGbkLeadByte, "a", "k", "D", "D"},
+        {"indented header ends the section", "[a]\n  [b]\nk=2\n", IsGbkLeadByte, "a", "k", "D", "D"},
+        {"blank lines inside a section", "[s]\n\n \t \nk=1\n", IsGbkLeadByte, "s", "k", "D", "1"},
+        {"entry before any header", "k=1\n[s]\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"missing section", "[a]\nk=1\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"section names are case-sensitive", "[S]\nk=1\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"keys are case-sensitive", "[s]\nK=1\n", IsGbkLeadByte, "s", "k", "D", "D"},
+        {"header without ']' has the empty name", "[abc\nk=1\n", IsGbkLeadByte, "", "k", "D", "1"},
+        {"header without ']' is not its text", "[abc\nk=1\n", IsGbkLeadByte, "abc", "k", "D", "D"},
+        {"text after ']' is ignored", "[s] more]\nk=1\n", IsGbkLeadByte, "s", "k", "D", "1"},
+        {"a line of only the key is no entry for lookup", "[s]\nk\nk=2\n", IsGbkLeadByte, "s", "k", "D", "2"},
+        {"last line without terminator", "[s]\nk=v", IsGbkLeadByte, "s", "k", "D", "v"},
 
         // GBK: a delimiter byte that is the second byte of a double-byte character
         // is text. 0x95 0x5B and 0x8D 0x5D are GBK characters ending in '[' and ']'.
-        {"GBK ']' trail inside a section name", "[\x8D\x5D]\nk=1\n", GbkLeadByte, "\x8D\x5D", "k", "D", "1"},
+        {"GBK ']' trail inside a section name", "[\x8D\x5D]\nk=1\n", IsGbkLeadByte, "\x8D\x5D", "k", "D", "1"},
         {"single-byte: that ']' ends the name", "[\x8D\x5D]\nk=1\n", SingleByte, "\x8D", "k", "D", "1"},
         {"single-byte: the whole name is absent", "[\x8D\x5D]\nk=1\n", SingleByte, "\x8D\x5D", "k", "D", "D"},
-        {"GBK '[' and ']' trails in a name", "[\x95\x5B\x8D\x5D]\nk=1\n", GbkLeadByte, "\x95\x5B\x8D\x5D", "k", "D",
+        {"GBK '[' and ']' trails in a name", "[\x95\x5B\x8D\x5D]\nk=1\n", IsGbkLeadByte, "\x95\x5B\x8D\x5D", "k", "D",
          "1"},
-        {"GBK ']' trail in key and value", "[s]\n\x8D\x5D=\x8D\x5D\n", GbkLeadByte, "s", "\x8D\x5D", "D", "\x8D\x5D"},
-        {"GBK hidden ']' leaves a header without ']'", "[ab\x81]\nk=1\n", GbkLeadByte, "", "k", "D", "1"},
+        {"GBK ']' trail in key and value", "[s]\n\x8D\x5D=\x8D\x5D\n", IsGbkLeadByte, "s", "\x8D\x5D", "D", "\x8D\x5D"},
+        {"GBK hidden ']' leaves a header without ']'", "[ab\x81]\nk=1\n", IsGbkLeadByte, "", "k", "D", "1"},
         {"single-byte: same header is named", "[ab\x81]\nk=1\n", SingleByte, "ab\x81", "k", "D", "1"},
         // '=' and ';' lie below GBK's trail range, so no GBK character ends in them;
         // the search follows the lead-byte test alone, as the system's own
         // multibyte functions do, and code pages such as Johab do use them as trails.
-        {"byte after a lead byte is no '='", "[s]\nk\x81\x3Dx=v\n", GbkLeadByte, "s", "k\x81\x3Dx", "D", "v"},
+        {"byte after a lead byte is no '='", "[s]\nk\x81\x3Dx=v\n", IsGbkLeadByte, "s", "k\x81\x3Dx", "D", "v"},
         {"single-byte: that '=' splits", "[s]\nk\x81\x3Dx=v\n", SingleByte, "s", "k\x81", "D", "x=v"},
-        {"GBK text value", "[s]\nk=\xB0\xB2\xD7\xB0\n", GbkLeadByte, "s", "k", "D", "\xB0\xB2\xD7\xB0"},
+        {"GBK text value", "[s]\nk=\xB0\xB2\xD7\xB0\n", IsGbkLeadByte, "s", "k", "D", "\xB0\xB2\xD7\xB0"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,7 +179,7 @@ TEST_F(IniFileTest, GetIntConvertsLikeAtoiWithoutOverflow)
         SCOPED_TRACE(c.name);
         const std::string path = folder_.File("int.ini");
         WriteBytes(path, c.text);
-        IniFile ini(path, GbkLeadByte);
+        IniFile ini(path, IsGbkLeadByte);
         EXPECT_EQ(ini.GetInt("s", "k", c.defaultValue), c.expected);
     }
 }
@@ -212,50 +207,50 @@ struct UpdateCase {
 TEST_F(IniFileTest, UpdatesByTheDialectsRules)
 {
     const UpdateCase cases[] = {
-        {"replaced line loses its indentation", "[s]\n  k = old  \nx=1\n", true, GbkLeadByte,
+        {"replaced line loses its indentation", "[s]\n  k = old  \nx=1\n", true, IsGbkLeadByte,
          {{"s", "k", "new", {}}}, "[s]\r\nk=new\r\nx=1\r\n", "new"},
-        {"line of only the key is replaced", "[s]\n  k  \nz=1\n", true, GbkLeadByte,
+        {"line of only the key is replaced", "[s]\n  k  \nz=1\n", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[s]\r\nk=v\r\nz=1\r\n", "v"},
-        {"new key goes before the next header", "[s]\nx=1\n\n[t]\ny=2\n", true, GbkLeadByte,
+        {"new key goes before the next header", "[s]\nx=1\n\n[t]\ny=2\n", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[s]\r\nx=1\r\n\r\nk=v\r\n[t]\r\ny=2\r\n", "v"},
-        {"header is the last line", "[a]\nx=1\n[s]", true, GbkLeadByte,
+        {"header is the last line", "[a]\nx=1\n[s]", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[a]\r\nx=1\r\n[s]\r\nk=v\r\n", "v"},
-        {"missing section goes at the end, no blank line", "[a]\nx=1\n", true, GbkLeadByte,
+        {"missing section goes at the end, no blank line", "[a]\nx=1\n", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[a]\r\nx=1\r\n[s]\r\nk=v\r\n", "v"},
-        {"empty file", "", true, GbkLeadByte, {{"s", "k", "v", {}}}, "[s]\r\nk=v\r\n", "v"},
-        {"entry holding ';' is passed over, old one still wins", "[s]\nk=old;c\n[t]\n", true, GbkLeadByte,
+        {"empty file", "", true, IsGbkLeadByte, {{"s", "k", "v", {}}}, "[s]\r\nk=v\r\n", "v"},
+        {"entry holding ';' is passed over, old one still wins", "[s]\nk=old;c\n[t]\n", true, IsGbkLeadByte,
          {{"s", "k", "new", {}}}, "[s]\r\nk=old;c\r\nk=new\r\n[t]\r\n", "old;c"},
-        {"entry holding ';' at the end of the file", "[s]\nk=old;c", true, GbkLeadByte,
+        {"entry holding ';' at the end of the file", "[s]\nk=old;c", true, IsGbkLeadByte,
          {{"s", "k", "new", {}}}, "[s]\r\nk=old;c\r\nk=new\r\n", "old;c"},
-        {"comment line is passed over", "[s]\n;k=1\n", true, GbkLeadByte,
+        {"comment line is passed over", "[s]\n;k=1\n", true, IsGbkLeadByte,
          {{"s", "k", "2", {}}}, "[s]\r\n;k=1\r\nk=2\r\n", "2"},
         // Update passes over a header holding ';', but lookup takes it as the next
         // header, so the new value is not found.
-        {"header holding ';' does not end the section", "[s]\n[t;u]\nk=old\n", true, GbkLeadByte,
+        {"header holding ';' does not end the section", "[s]\n[t;u]\nk=old\n", true, IsGbkLeadByte,
          {{"s", "k", "new", {}}}, "[s]\r\n[t;u]\r\nk=new\r\n", "D"},
-        {"only the first of two sections", "[s]\na=1\n[s]\nk=old\n", true, GbkLeadByte,
+        {"only the first of two sections", "[s]\na=1\n[s]\nk=old\n", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[s]\r\na=1\r\nk=v\r\n[s]\r\nk=old\r\n", "v"},
-        {"longer key with the same prefix stays", "[s]\nfile10=a\n", true, GbkLeadByte,
+        {"longer key with the same prefix stays", "[s]\nfile10=a\n", true, IsGbkLeadByte,
          {{"s", "file1", "b", {}}}, "[s]\r\nfile10=a\r\nfile1=b\r\n", "b"},
-        {"value holding '=' is replaced whole", "[s]\nk=a=b\n", true, GbkLeadByte,
+        {"value holding '=' is replaced whole", "[s]\nk=a=b\n", true, IsGbkLeadByte,
          {{"s", "k", "c", {}}}, "[s]\r\nk=c\r\n", "c"},
-        {"two new keys keep their order", "[a]\n", true, GbkLeadByte,
+        {"two new keys keep their order", "[a]\n", true, IsGbkLeadByte,
          {{"s", "k1", "1", {}}, {"s", "k2", "2", {}}}, "[a]\r\n[s]\r\nk1=1\r\nk2=2\r\n", "1"},
-        {"WriteInt on a loaded file", "[s]\nk=1\nz=2\n", true, GbkLeadByte,
+        {"WriteInt on a loaded file", "[s]\nk=1\nz=2\n", true, IsGbkLeadByte,
          {{"s", "k", "", -42}}, "[s]\r\nk=-42\r\nz=2\r\n", "-42"},
-        {"WriteInt without Load loses the old content", "[old]\nx=1\n", false, GbkLeadByte,
+        {"WriteInt without Load loses the old content", "[old]\nx=1\n", false, IsGbkLeadByte,
          {{"s", "k", "", 7}}, "[s]\r\nk=7\r\n", "7"},
 
         // GBK: a delimiter byte that is the second byte of a double-byte character.
-        {"GBK ']' trail in the section name", "[\x8D\x5D]\nk=old\n", true, GbkLeadByte,
+        {"GBK ']' trail in the section name", "[\x8D\x5D]\nk=old\n", true, IsGbkLeadByte,
          {{"\x8D\x5D", "k", "v", {}}}, "[\x8D\x5D]\r\nk=v\r\n", "v"},
         {"single-byte: that section is not found", "[\x8D\x5D]\nk=old\n", true, SingleByte,
          {{"\x8D\x5D", "k", "v", {}}}, "[\x8D\x5D]\r\nk=old\r\n[\x8D\x5D]\r\nk=v\r\n", "D"},
-        {"byte after a lead byte is no ';'", "[s]\nk=\xB0\x3B\n", true, GbkLeadByte,
+        {"byte after a lead byte is no ';'", "[s]\nk=\xB0\x3B\n", true, IsGbkLeadByte,
          {{"s", "k", "v", {}}}, "[s]\r\nk=v\r\n", "v"},
         {"single-byte: that ';' passes the line over", "[s]\nk=\xB0\x3B\n", true, SingleByte,
          {{"s", "k", "v", {}}}, "[s]\r\nk=\xB0\x3B\r\nk=v\r\n", "\xB0\x3B"},
-        {"byte after a lead byte is no '='", "[s]\nk\x81\x3D=old\n", true, GbkLeadByte,
+        {"byte after a lead byte is no '='", "[s]\nk\x81\x3D=old\n", true, IsGbkLeadByte,
          {{"s", "k\x81\x3D", "v", {}}}, "[s]\r\nk\x81\x3D=v\r\n", "v"},
         {"single-byte: that '=' ends the key", "[s]\nk\x81\x3D=old\n", true, SingleByte,
          {{"s", "k\x81\x3D", "v", {}}}, "[s]\r\nk\x81\x3D=old\r\nk\x81\x3D=v\r\n", "D"},
@@ -287,7 +282,7 @@ TEST_F(IniFileTest, UpdatesByTheDialectsRules)
 TEST_F(IniFileTest, SaveRoundTripsEveryLine)
 {
     const std::string path = folder_.File("round.ini");
-    IniFile writer(path, GbkLeadByte);
+    IniFile writer(path, IsGbkLeadByte);
     writer.WriteString("\xB0\xB2\xD7\xB0", "key", "\xC4\xE3\xBA\xC3 =;[]");
     writer.WriteString("s", "empty", "");
     writer.WriteString("s", "tab", "\t");
@@ -301,7 +296,7 @@ TEST_F(IniFileTest, SaveRoundTripsEveryLine)
         expected += line + "\r\n";
     }
     EXPECT_EQ(ReadBytes(path), expected);
-    IniFile reader(path, GbkLeadByte);
+    IniFile reader(path, IsGbkLeadByte);
     ASSERT_TRUE(reader.Load());
     EXPECT_EQ(reader.lines(), writer.lines());
     EXPECT_EQ(reader.lines().size(), 6u);
@@ -314,7 +309,7 @@ TEST_F(IniFileTest, ReplacementKeepsTheFilesPermissions)
     // of the temporary it was written through.
     const std::string probe = folder_.File("probe.ini");
     WriteBytes(probe, "");
-    IniFile created(folder_.File("created.ini"), GbkLeadByte);
+    IniFile created(folder_.File("created.ini"), IsGbkLeadByte);
     ASSERT_TRUE(created.WriteInt("s", "k", 1));
     EXPECT_EQ(fs::status(created.path()).permissions(), fs::status(probe).permissions());
 
@@ -323,7 +318,7 @@ TEST_F(IniFileTest, ReplacementKeepsTheFilesPermissions)
     WriteBytes(path, "[s]\nk=1\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     const fs::perms before = fs::status(path).permissions();
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
     ASSERT_TRUE(ini.Load());
     ASSERT_TRUE(ini.WriteInt("s", "k", 2));
     EXPECT_EQ(fs::status(path).permissions(), before);
@@ -331,7 +326,7 @@ TEST_F(IniFileTest, ReplacementKeepsTheFilesPermissions)
 
 TEST_F(IniFileTest, MissingFileGivesDefaults)
 {
-    IniFile ini(folder_.File("absent.ini"), GbkLeadByte);
+    IniFile ini(folder_.File("absent.ini"), IsGbkLeadByte);
     EXPECT_FALSE(ini.Load());
     EXPECT_FALSE(ini.opened());
     EXPECT_EQ(ini.GetFileString("s", "k", "0"), "0");
@@ -343,7 +338,7 @@ TEST_F(IniFileTest, MissingFileGivesDefaults)
 TEST_F(IniFileTest, SaveIntoMissingFolderFailsAndKeepsTheLines)
 {
     const std::string path = folder_.File("missing") + "/" + "x.ini";
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
     EXPECT_FALSE(ini.WriteInt("s", "k", 1));
     EXPECT_FALSE(ini.opened());
     EXPECT_EQ(ini.lines(), (std::vector<std::string>{"[s]", "k=1"}));
@@ -356,7 +351,7 @@ TEST_F(IniFileTest, FailedReplaceLeavesNoTemporary)
     const std::string path = folder_.File("taken.ini");
     fs::create_directory(path);
     WriteBytes(path + "/inside.txt", "keep");
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
     ini.WriteString("s", "k", "v");
     EXPECT_FALSE(ini.Save());
     EXPECT_FALSE(ini.opened());
@@ -381,7 +376,7 @@ TEST_F(IniFileTest, ReadOnlyTargetIsNotReplaced)
     const bool writable = std::ofstream(path, std::ios::binary | std::ios::app).is_open();
 #endif
     if (!writable) {
-        IniFile ini(path, GbkLeadByte);
+        IniFile ini(path, IsGbkLeadByte);
         ASSERT_TRUE(ini.Load());
         EXPECT_FALSE(ini.WriteInt("s", "k", 2));
         EXPECT_FALSE(ini.opened());
@@ -399,7 +394,7 @@ TEST_F(IniFileTest, EveryLookupSeesTheFileAsItIsNow)
 {
     const std::string path = folder_.File("live.ini");
     WriteBytes(path, "[s]\nk=aaa\n");
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
     ASSERT_EQ(ini.GetFileString("s", "k", "D"), "aaa");
 
     // Same size, other bytes: a reload that looked at sizes only would miss it.
@@ -439,7 +434,7 @@ TEST_F(IniFileTest, ManyLookupsInALargeDescriptorFindEveryEntry)
     }
     const std::string path = folder_.File("large.ini");
     WriteBytes(path, text);
-    IniFile ini(path, GbkLeadByte);
+    IniFile ini(path, IsGbkLeadByte);
 
     std::int64_t found = 0;
     for (int i = 1; i <= kEntries; ++i) {

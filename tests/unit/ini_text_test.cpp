@@ -12,16 +12,12 @@
 #include <gtest/gtest.h>
 
 #include "common/ini/ini_file.h"
+#include "common/text/mbcs.h"
 #include "tests/unit/scratch_folder.h"
 
 namespace {
 
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-IniText TextOf(std::string bytes, LeadByteTest isLeadByte = GbkLeadByte)
+IniText TextOf(std::string bytes, LeadByteTest isLeadByte = IsGbkLeadByte)
 {
     IniText text(isLeadByte);
     text.Assign(bytes);
@@ -139,7 +135,7 @@ TEST(IniText, AssignSplitsAgainUnlessTheLinesAreTheBytesSplit)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        IniText text(GbkLeadByte);
+        IniText text(IsGbkLeadByte);
         std::string bytes = c.first;
         text.Assign(bytes);
         text.WriteString("s", "k", c.value);
@@ -187,7 +183,7 @@ TEST(IniText, AnswersAsIniFileDoesOnTheSameBytes)
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             ASSERT_TRUE(out.good());
         }
-        IniFile file(path, GbkLeadByte);
+        IniFile file(path, IsGbkLeadByte);
         ASSERT_TRUE(file.Load());
         const IniText text = TextOf(bytes);
         EXPECT_EQ(text.lines(), file.lines());

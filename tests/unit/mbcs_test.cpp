@@ -6,11 +6,6 @@
 
 namespace {
 
-bool Gbk(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
 bool SingleByte(unsigned char)
 {
     return false;
@@ -34,27 +29,28 @@ TEST(Mbcs, DelimiterSearchesStepOverWholeCharacters)
         {"", '=', std::string::npos, std::string::npos, std::string::npos},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindDelimiter(c.text, c.delimiter, Gbk), c.first) << c.text;
-        EXPECT_EQ(FindLastDelimiter(c.text, c.delimiter, Gbk), c.last) << c.text;
+        EXPECT_EQ(FindDelimiter(c.text, c.delimiter, IsGbkLeadByte), c.first) << c.text;
+        EXPECT_EQ(FindLastDelimiter(c.text, c.delimiter, IsGbkLeadByte), c.last) << c.text;
         EXPECT_EQ(FindDelimiter(c.text, c.delimiter, SingleByte), c.firstSingleByte) << c.text;
     }
-    EXPECT_EQ(FindDelimiter("a\\b\\c", '\\', Gbk, 2), 3u);
+    EXPECT_EQ(FindDelimiter("a\\b\\c", '\\', IsGbkLeadByte, 2), 3u);
 }
 
 TEST(Mbcs, ReplacementAndContainmentMatchOnCharacterBoundaries)
 {
     // "\x95\\TARGETDIR": the 0x5C after 0x95 belongs to the character, so "\TARGETDIR" does not
     // begin there.
-    EXPECT_EQ(ReplaceAllText("\x95\\TARGETDIR", "\\TARGETDIR", "X", Gbk), "\x95\\TARGETDIR");
+    EXPECT_EQ(ReplaceAllText("\x95\\TARGETDIR", "\\TARGETDIR", "X", IsGbkLeadByte), "\x95\\TARGETDIR");
     EXPECT_EQ(ReplaceAllText("\x95\\TARGETDIR", "\\TARGETDIR", "X", SingleByte), "\x95X");
-    EXPECT_EQ(ReplaceAllText("C:\\P\\resource\\a\\C:\\P\\resource", "C:\\P\\resource", "D:", Gbk), "D:\\a\\D:");
-    EXPECT_EQ(ReplaceAllText("abc", "", "x", Gbk), "abc");
-    EXPECT_EQ(ReplaceAllText("a.pack.gz.pack.gz", ".pack.gz", ".jar", Gbk), "a.jar.jar");
+    EXPECT_EQ(ReplaceAllText("C:\\P\\resource\\a\\C:\\P\\resource", "C:\\P\\resource", "D:", IsGbkLeadByte),
+              "D:\\a\\D:");
+    EXPECT_EQ(ReplaceAllText("abc", "", "x", IsGbkLeadByte), "abc");
+    EXPECT_EQ(ReplaceAllText("a.pack.gz.pack.gz", ".pack.gz", ".jar", IsGbkLeadByte), "a.jar.jar");
 
-    EXPECT_TRUE(ContainsText("MY\xb2\xe2TAVO_WRITER.EXE", "TAVO_WRITER.EXE", Gbk));
-    EXPECT_FALSE(ContainsText("\x95T", "T", Gbk));  // 0x9554 is one character
+    EXPECT_TRUE(ContainsText("MY\xb2\xe2TAVO_WRITER.EXE", "TAVO_WRITER.EXE", IsGbkLeadByte));
+    EXPECT_FALSE(ContainsText("\x95T", "T", IsGbkLeadByte));  // 0x9554 is one character
     EXPECT_TRUE(ContainsText("\x95T", "T", SingleByte));
-    EXPECT_TRUE(ContainsText("anything", "", Gbk));
+    EXPECT_TRUE(ContainsText("anything", "", IsGbkLeadByte));
 }
 
 }  // namespace

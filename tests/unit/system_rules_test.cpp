@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/text/mbcs.h"
 #include "patch/system_rules.h"
 
 namespace {
@@ -7,11 +8,6 @@ namespace {
 bool NoLeadBytes(unsigned char)
 {
     return false;
-}
-
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
 }
 
 TEST(RightsLevelForPrivilegeCount, FollowsThePrivilegeTable)
@@ -86,14 +82,14 @@ TEST(ExpandPlaceholdersWith, NeverMatchesInsideADoubleByteCharacter)
     // and "INDIR", not as WINDIR.
     const std::string chinese = "C:\\\xb1WINDIR\\a.txt";
     std::string path = chinese;
-    EXPECT_EQ(FirstPlaceholderIn(path, GbkLeadByte), Placeholder::None);
-    ExpandPlaceholdersWith(path, values, GbkLeadByte);
+    EXPECT_EQ(FirstPlaceholderIn(path, IsGbkLeadByte), Placeholder::None);
+    ExpandPlaceholdersWith(path, values, IsGbkLeadByte);
     EXPECT_EQ(path, chinese);
 
     // After a whole character the placeholder counts, and the character stays whole.
     path = "\xb2\xe2WINDIR\\a.txt";
-    EXPECT_EQ(FirstPlaceholderIn(path, GbkLeadByte), Placeholder::WinDir);
-    ExpandPlaceholdersWith(path, values, GbkLeadByte);
+    EXPECT_EQ(FirstPlaceholderIn(path, IsGbkLeadByte), Placeholder::WinDir);
+    ExpandPlaceholdersWith(path, values, IsGbkLeadByte);
     EXPECT_EQ(path, "\xb2\xe2" "C:\\WINDOWS\\a.txt");
 }
 

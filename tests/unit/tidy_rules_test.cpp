@@ -5,22 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "common/text/mbcs.h"
 #include "tidy/tidy_rules.h"
 
 namespace {
-
-// GBK as on the target systems: 0x81..0xFE begin a double-byte character.
-bool GbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
 
 std::string FolderOf(const std::string& command)
 {
     char folder[kTidyTextSize];
     // Filled with a mark, so that a missing end of text shows.
     for (char& c : folder) c = '#';
-    FolderOfCommand(command.c_str(), GbkLeadByte, folder);
+    FolderOfCommand(command.c_str(), IsGbkLeadByte, folder);
     return std::string(folder, strnlen(folder, sizeof folder));
 }
 
@@ -139,7 +134,7 @@ TEST(ReadWorkingFolder, TakesOnlyTheLaunchersWorkingFolder)
         working.path[kTidyTextSize - 1] = '\0';
         std::string(kTidyTextSize - 1, '#').copy(working.parent, kTidyTextSize);
         working.parent[kTidyTextSize - 1] = '\0';
-        ASSERT_EQ(ReadWorkingFolder(c.folder, GbkLeadByte, working), c.working);
+        ASSERT_EQ(ReadWorkingFolder(c.folder, IsGbkLeadByte, working), c.working);
         if (c.working) {
             EXPECT_STREQ(working.path, c.path);
             EXPECT_STREQ(working.parent, c.parent);
@@ -155,7 +150,7 @@ TEST(ReadWorkingFolder, RefusesATextLongerThanTheArea)
 {
     const std::string folder = "C:\\" + std::string(kTidyTextSize, 'a') + "\\TavoPatch1\\";
     WorkingFolder working;
-    EXPECT_FALSE(ReadWorkingFolder(folder.c_str(), GbkLeadByte, working));
+    EXPECT_FALSE(ReadWorkingFolder(folder.c_str(), IsGbkLeadByte, working));
 }
 
 // The two rules together, as the library applies them to the command it is given.
@@ -177,9 +172,9 @@ TEST(TidyRules, AHandOffCommandNamesItsWorkingFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         char folder[kTidyTextSize];
-        FolderOfCommand(c.command, GbkLeadByte, folder);
+        FolderOfCommand(c.command, IsGbkLeadByte, folder);
         WorkingFolder working;
-        const bool found = ReadWorkingFolder(folder, GbkLeadByte, working);
+        const bool found = ReadWorkingFolder(folder, IsGbkLeadByte, working);
         EXPECT_EQ(found, c.path[0] != '\0');
         if (found) {
             EXPECT_STREQ(working.path, c.path);

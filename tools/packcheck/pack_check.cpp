@@ -32,17 +32,6 @@ constexpr const char* kDialogTextFile = "DialogText.ini";
 constexpr int kLanguageKeys[] = {101, 102, 103, 106, 201, 202, 203, 205, 208, 209, 216,
                                  301, 302, 303, 304, 314, 401, 402};
 
-// The texts of the target machines are GBK (code page 936).
-bool IsGbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-bool IsGbkTrailByte(unsigned char byte)
-{
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
-
 // Stand-ins for the machine's folders: only the shape of an expanded path is judged here, and
 // each value is one that Patch would find on a target machine.
 const PlaceholderValues kMachineFolders = {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text/mbcs.h"
+
 namespace rar {
 
 enum class NameProblem {
@@ -23,18 +25,6 @@ enum class NameProblem {
     kInvalidCharacter,   // < > : " | ? * or a control character
     kBadGbk,             // a lead byte without a valid second byte
 };
-
-// Whether `byte` begins a double-byte GBK character (0x81-0xFE).
-inline bool IsGbkLeadByte(unsigned char byte)
-{
-    return byte >= 0x81 && byte <= 0xFE;
-}
-
-// Whether `byte` can follow a GBK lead byte (0x40-0xFE except 0x7F).
-inline bool IsGbkTrailByte(unsigned char byte)
-{
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
 
 // What is wrong with the entry name `name`; kNone when the extractor may write it below its
 // destination. The first problem found is answered.

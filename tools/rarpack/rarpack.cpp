@@ -93,7 +93,7 @@ std::uint32_t DosTimeOf(time_t mtime)
 bool HoldsBackslash(const std::string& component)
 {
     for (std::size_t i = 0; i < component.size(); ++i) {
-        if (rar::IsGbkLeadByte(static_cast<unsigned char>(component[i]))) {
+        if (IsGbkLeadByte(static_cast<unsigned char>(component[i]))) {
             ++i;
         } else if (component[i] == '\\') {
             return true;
@@ -109,7 +109,7 @@ std::string FoldedName(const std::string& name)
     std::string folded = name;
     for (std::size_t i = 0; i < folded.size(); ++i) {
         const auto byte = static_cast<unsigned char>(folded[i]);
-        if (rar::IsGbkLeadByte(byte)) {
+        if (IsGbkLeadByte(byte)) {
             ++i;
         } else if (byte >= 'A' && byte <= 'Z') {
             folded[i] = static_cast<char>(byte - 'A' + 'a');
