@@ -7,15 +7,12 @@
 #include "common/win/file_tree.h"
 #include "patch/descriptor_versions.h"
 #include "patch/language_choice.h"
+#include "patch/language_keys.h"
 #include "patch/patch_log.h"
 #include "patch/run_context.h"
 
 namespace {
 
-// The keys Patch reads, in the order it reads them: messages by code, then the labels of the
-// dialogs (301 caption, 302 OK, 303 Cancel, 304 confirmation text, 314 status line, 402 title).
-constexpr int kTextCodes[] = {101, 102, 103, 106, 201, 202, 203, 205, 208, 209, 216,
-                              301, 302, 303, 304, 314, 401, 402};
 constexpr int kCaptionCode = 301;
 
 }  // namespace
@@ -34,7 +31,7 @@ bool LanguageRes::Load(const RunContext& context)
         return false;
     }
     IniFile texts(file, IsAnsiLeadByte);
-    for (int code : kTextCodes) texts_[code] = texts.GetFileString(code_, "sz" + std::to_string(code), "");
+    for (int code : kLanguageTextCodes) texts_[code] = texts.GetFileString(code_, "sz" + std::to_string(code), "");
     caption_ = texts_[kCaptionCode];
     return true;
 }

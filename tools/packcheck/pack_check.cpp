@@ -12,6 +12,7 @@
 #include "common/ini/ini_file.h"
 #include "common/text/mbcs.h"
 #include "patch/descriptor_rules.h"
+#include "patch/language_keys.h"
 #include "patch/system_rules.h"
 
 namespace {
@@ -21,16 +22,6 @@ constexpr const char* kLanguageCode = "zh_CN";
 constexpr const char* kLanguageFile = "patchlang.zh_CN.ini";
 constexpr const char* kDescriptorFile = "patch.ini";
 constexpr const char* kDialogTextFile = "DialogText.ini";
-
-// The language keys Patch shows: the message texts by code (sz + code: 101 disk space, 102 suite
-// running, 103 suite newer, 106 no installation rights, 201 Windows Sockets, 202 no suite, 203
-// version mismatch, 205 resources incomplete, 208 package entry missing, 209 copy failed, 216 no
-// Java runtime, 401 success) and the dialogs' labels (301 caption of every box and of the
-// confirmation dialog, 302 OK, 303 Cancel, 304 confirmation text, 314 status line and 402 title
-// of the unattended dialog). The same list as patch/language_res.cpp reads; a key missing there
-// makes an empty box or an empty button on the user's screen.
-constexpr int kLanguageKeys[] = {101, 102, 103, 106, 201, 202, 203, 205, 208, 209, 216,
-                                 301, 302, 303, 304, 314, 401, 402};
 
 // Stand-ins for the machine's folders: only the shape of an expanded path is judged here, and
 // each value is one that Patch would find on a target machine.
@@ -330,7 +321,7 @@ private:
             return;
         }
         const std::string missing = "\x01";
-        for (int code : kLanguageKeys) {
+        for (int code : kLanguageTextCodes) {
             const std::string key = "sz" + std::to_string(code);
             const std::string value = texts.text().GetString(kLanguageCode, key, missing);
             const std::string where = std::string(kLanguageFile) + " [" + kLanguageCode + "] " + key;
