@@ -39,9 +39,11 @@ std::string CurrentUserSid()
     return std::string(text);
 }
 
-bool CreatePlainFolder(const std::string& path, DWORD& error)
+// Creates the folder `path` with `attributes` (none: the parent's); false, with the system's code
+// in `error`, when it cannot be made (ERROR_ALREADY_EXISTS when the name is taken).
+bool CreateFolder(const std::string& path, SECURITY_ATTRIBUTES* attributes, DWORD& error)
 {
-    if (CreateDirectoryA(path.c_str(), nullptr)) return true;
+    if (CreateDirectoryA(path.c_str(), attributes)) return true;
     error = GetLastError();
     return false;
 }
@@ -59,7 +61,7 @@ bool CreatePrivateFolder(const std::string& path, DWORD& error)
 {
     const auto stringToDescriptor =
         Advapi<StringToDescriptorFn>("ConvertStringSecurityDescriptorToSecurityDescriptorA");
-    if (stringToDescriptor == nullptr) return CreatePlainFolder(path, error);
+    if (stringToDescriptor == nullptr) return CreateFolder(path, nullptr, error);
     const std::string userSid = CurrentUserSid();
     if (userSid.empty()) {
         // Without the user's own entry the folder would be closed to the one who unpacks into it.
@@ -76,10 +78,7 @@ bool CreatePrivateFolder(const std::string& path, DWORD& error)
     attributes.nLength = sizeof attributes;
     attributes.lpSecurityDescriptor = descriptor;
     attributes.bInheritHandle = FALSE;
-    if (!CreateDirectoryA(path.c_str(), &attributes)) {
-        error = GetLastError();
-        return false;
-    }
+    if (!CreateFolder(path, &attributes, error)) return false;
     // Set once more on the made folder: some file systems keep only what is set on an existing
     // file. A folder that cannot be closed to others is not used.
     if (!SetFileSecurityA(path.c_str(), DACL_SECURITY_INFORMATION, descriptor)) {

@@ -83,14 +83,7 @@ bool SuiteWatch::AnySuiteProcess()
 bool SuiteWatch::IfTVORunningEx()
 {
     lastMatchPid = 0;
-    bool running = false;
-    for (const char* program : kLauncherWatchedPrograms) {
-        if (IsProcessRunning(program)) {
-            running = true;
-            break;
-        }
-    }
-    if (!running) return false;
+    if (!AnySuiteProcess()) return false;
     WindowSearch search{lastMatchPid, false};
     EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(&search));
     windowFound = search.found;

@@ -24,27 +24,31 @@ bool IsDiskFull(DWORD error)
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
-bool Widen(const std::string& gbk, std::wstring& wide)
+// `bytes` of the archive's code page as UTF-16, converted with `flags`; false for no bytes or
+// bytes the conversion refuses.
+bool Convert(const std::string& bytes, DWORD flags, std::wstring& wide)
 {
-    if (gbk.empty()) return false;
-    const int length = MultiByteToWideChar(kArchiveCodePage, MB_ERR_INVALID_CHARS, gbk.data(),
-                                           static_cast<int>(gbk.size()), nullptr, 0);
+    if (bytes.empty()) return false;
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(kArchiveCodePage, flags, bytes.data(), size, nullptr, 0);
     if (length <= 0) return false;
     wide.assign(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(kArchiveCodePage, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()), &wide[0],
-                        length);
+    MultiByteToWideChar(kArchiveCodePage, flags, bytes.data(), size, &wide[0], length);
     return true;
+}
+
+// An entry name as the file system takes it; false when the bytes are no GBK.
+bool Widen(const std::string& gbk, std::wstring& wide)
+{
+    return Convert(gbk, MB_ERR_INVALID_CHARS, wide);
 }
 
 // A name for messages when the bytes are not GBK: what converts, with replacement characters.
 std::wstring WidenForMessage(const std::string& bytes)
 {
     if (bytes.empty()) return std::wstring();
-    const int length = MultiByteToWideChar(kArchiveCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    if (length <= 0) return L"?";
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(kArchiveCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], length);
-    return wide;
+    std::wstring wide;
+    return Convert(bytes, 0, wide) ? wide : std::wstring(L"?");
 }
 
 std::wstring WidenAscii(const std::string& text)
