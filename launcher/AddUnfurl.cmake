@@ -8,26 +8,38 @@
 # pack), TIDY as 131 (the cleanup library), TEXTS as 137 (DialogText.ini, GBK) and EXTRACTOR as
 # 148 (UnRAR.exe), and links ${CMAKE_CURRENT_BINARY_DIR}/<target>/Unfurl.exe from the launcher's
 # library, its dialog and icon and that script. DEPENDS names the targets that make the four
-# files; the files themselves are dependencies too, so a changed payload relinks the launcher (a
-# file named by $<TARGET_FILE:...> through its target, which DEPENDS must name).
+# files (those named by $<TARGET_FILE:...> among them); the files themselves are dependencies too,
+# so a changed payload relinks the launcher.
 
 set(UNFURL_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The launcher's sources")
 
 function(add_unfurl target)
     cmake_parse_arguments(ARG "EXCLUDE_FROM_ALL" "ARCHIVE;TIDY;TEXTS;EXTRACTOR" "DEPENDS" ${ARGN})
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target})
     set(files)
+    set(copies)
     foreach(part ARCHIVE TIDY TEXTS EXTRACTOR)
         if(NOT ARG_${part})
             message(FATAL_ERROR "add_unfurl(${target}): ${part} <file> is required")
         endif()
-        # A generator expression ($<TARGET_FILE:...>) names a file of this build as it stands.
-        if(NOT ARG_${part} MATCHES "^\\$<")
+        if(ARG_${part} MATCHES "^\\$<")
+            # A file of this build named by a generator expression ($<TARGET_FILE:...>) cannot be a
+            # dependency of the resource script itself. A copy of it, made again whenever the file
+            # changes, is bound in instead, so that a rebuilt library or extractor is bound in anew.
+            string(TOLOWER ${part} name)
+            set(copy ${folder}/${name}.bin)
+            add_custom_command(OUTPUT ${copy}
+                COMMAND ${CMAKE_COMMAND} -E copy ${ARG_${part}} ${copy}
+                DEPENDS ${ARG_${part}}
+                VERBATIM)
+            set(ARG_${part} ${copy})
+            list(APPEND copies ${copy})
+        else()
             cmake_path(ABSOLUTE_PATH ARG_${part} BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE)
-            list(APPEND files ${ARG_${part}})
         endif()
+        list(APPEND files ${ARG_${part}})
     endforeach()
 
-    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target})
     set(script ${folder}/payload.rc)
     # The paths stand in the script as the resource compiler reads them: forward slashes, quoted.
     string(CONFIGURE [[
@@ -49,7 +61,7 @@ IDR_PAYLOAD_EXTRACTOR RC_BINARYTYPE "@ARG_EXTRACTOR@"
         set(exclude EXCLUDE_FROM_ALL)
     endif()
     add_executable(${target} WIN32 ${exclude} ${UNFURL_SOURCE_DIR}/main.cpp ${UNFURL_SOURCE_DIR}/launcher.rc
-                   ${script})
+                   ${script} ${copies})
     target_link_libraries(${target} PRIVATE unfurl_core)
     target_include_directories(${target} PRIVATE ${UNFURL_ART_DIR} ${UNFURL_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
     set_target_properties(${target} PROPERTIES OUTPUT_NAME Unfurl RUNTIME_OUTPUT_DIRECTORY ${folder})
