@@ -9,7 +9,9 @@ target_link_libraries(tidy_test PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(tidy_test PRIVATE TIDY_DLL="$<TARGET_FILE:TidyDll>"
                                              PATCH_STANDIN_EXE="$<TARGET_FILE:patch_standin>")
 add_dependencies(tidy_test TidyDll patch_standin)
-add_wine_test(tidy_test)
+# Its runs put a Patch.exe and a RUNDLL32.exe on the machine, which the launcher's and the chain's
+# tests take for their own (a running Patch.exe ends Unfurl at once): it takes their lock.
+add_wine_test(tidy_test DESKTOP)
 
 # The folder rules once more, as the library's compiler and flags build them.
 add_executable(tidy_rules_test ${CMAKE_CURRENT_SOURCE_DIR}/unit/tidy_rules_test.cpp)
